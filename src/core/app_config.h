@@ -1,0 +1,42 @@
+#pragma once
+// The settings file engine_config.json: one JSON object in the user data folder.
+//
+// Never cached: every reader reads the file and every change rewrites it whole. Call only on
+// the user-interface thread; workers get what they need from it before they start.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kx {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr const char* SETTINGS_FILE_NAME = "engine_config.json";
+
+// The settings file's path, creating the user data folder; nothing when it cannot be created.
+[[nodiscard]] std::optional<std::filesystem::path> standard_engine_config_path(
+    const std::filesystem::path& user_data_dir);
+
+// The whole settings object; an empty object when the file is missing, unreadable, not JSON
+// or not an object.
+[[nodiscard]] Json read_engine_config(const std::optional<std::filesystem::path>& path);
+
+// The file's text: indent 2, every non-ASCII character as \uXXXX.
+[[nodiscard]] std::string settings_text(const Json& data);
+
+// Replaces the file through a temporary twin; a failure leaves the old file and is silent.
+void write_engine_config(const std::optional<std::filesystem::path>& path, const Json& data);
+
+// Reads the file, sets "ui"/key (creating "ui" when it is missing or not an object), writes it.
+void save_ui_setting(const std::optional<std::filesystem::path>& path, std::string_view key, const Json& value);
+
+// One top-level value of the settings file, read before the controller exists. Nothing when the
+// file or the key is missing or the file is unreadable or not JSON; throws std::runtime_error when
+// the top level is not an object. Does not create the folder.
+[[nodiscard]] std::optional<Json> app_config_value(const std::filesystem::path& user_data_dir, std::string_view key);
+
+}  // namespace kx

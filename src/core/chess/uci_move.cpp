@@ -28,14 +28,8 @@ std::optional<Move> parse_uci_move(const Board& board, std::string_view text) {
     const Square from = *parse_square(text.substr(0, 2));
     const Square to = *parse_square(text.substr(2, 2));
     const PieceType promotion = text.size() == 5 ? PieceType(PROMOTION_LETTERS.find(text[4]) + KNIGHT) : NO_PIECE_TYPE;
-    for (const Move m : generate_legal(board)) {
-        if (m.from() != from || m.promotion_type() != promotion) continue;
-        if (m.to() == to) return m;
-        if (m.kind() == MoveKind::CASTLING && file_of(from) == 4 && rank_of(to) == rank_of(from) &&
-            file_of(to) == (file_of(m.to()) == 6 ? 7 : 0) &&
-            board.piece_on(to) == make_piece(board.side_to_move(), ROOK))
-            return m;
-    }
+    for (const Move m : generate_legal(board))
+        if (m.from() == from && m.to() == to && m.promotion_type() == promotion) return m;
     return std::nullopt;
 }
 

@@ -22,7 +22,6 @@ namespace kx::chess {
 [[nodiscard]] bool is_uci_move_text(std::string_view text);
 
 // The legal move of `board` that `text` names, or nothing (malformed, no move, or not legal).
-// Also accepts the king-takes-rook form of castling ("e1h1") that some engines send.
 [[nodiscard]] std::optional<Move> parse_uci_move(const Board& board, std::string_view text);
 
 }  // namespace kx::chess

@@ -49,7 +49,7 @@ bool ChessGame::take_back() {
     if (move_history.empty()) return false;
     move_history.pop_back();
     san_history.pop_back();
-    if (!board.move_stack().empty()) {
+    if (!board.move_stack_size() == 0) {
         board.unmake_move();
     } else {
         // A board handed in from outside carries no moves: rebuild it from the start.

@@ -57,7 +57,9 @@ public:
     void make_move(Move m);
     // Precondition: the move stack is not empty.
     void unmake_move();
-    [[nodiscard]] const std::vector<Move>& move_stack() const { return moves_; }
+    // The moves made since the position was set, oldest first.
+    [[nodiscard]] std::vector<Move> move_stack() const;
+    [[nodiscard]] std::size_t move_stack_size() const { return undo_.size(); }
 
     // How often the current position has occurred since the last capture or pawn move, counting
     // itself (1 when it is new). Only positions on the move stack are known.
@@ -91,6 +93,7 @@ public:
 private:
     struct Undo {
         zobrist::Key key;
+        Move move;
         Bitboard checkers;
         CastlingRights castling;
         Square en_passant;
@@ -115,7 +118,6 @@ private:
     int fullmove_number_ = 1;
     zobrist::Key key_ = 0;
     Bitboard checkers_ = 0;
-    std::vector<Move> moves_;
     std::vector<Undo> undo_;
 };
 

@@ -1,11 +1,11 @@
 #include "core/chess/pgn_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/chess/fen.h"
@@ -19,10 +19,16 @@ namespace {
 constexpr std::string_view STANDARD_VARIANTS[] = {"standard", "chess", "normal", "from position", ""};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool ends_token(char c) {
-    return is_blank(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' || c == ']' ||
-           c == '$' || c == '"';
+
+// Characters that end a move token: blanks and the PGN delimiters. A table, because the move text
+// is scanned character by character.
+constexpr std::array<bool, 256> make_token_ends() {
+    std::array<bool, 256> ends{};
+    for (const char c : std::string_view(" \t\r\n\f\v{}();[]$\"")) ends[static_cast<unsigned char>(c)] = true;
+    return ends;
 }
+constexpr std::array<bool, 256> TOKEN_ENDS = make_token_ends();
+bool ends_token(char c) { return TOKEN_ENDS[static_cast<unsigned char>(c)]; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string shown(std::string_view text) {
@@ -78,9 +84,12 @@ private:
 
     // Blanks, escape lines and ';' comments.
     void skip_blanks() {
-        while (!at_end()) {
-            const char c = peek();
-            if (c == '\n') {
+        const std::size_t size = text_.size();
+        while (pos_ < size) {
+            const char c = text_[pos_];
+            if (c == ' ') {
+                ++pos_;
+            } else if (c == '\n') {
                 ++line_;
                 ++pos_;
             } else if (is_blank(c)) {
@@ -229,7 +238,8 @@ private:
                 return true;
             }
             const std::size_t start = pos_;
-            while (!at_end() && !ends_token(peek())) ++pos_;
+            const std::size_t size = text_.size();
+            while (pos_ < size && !ends_token(text_[pos_])) ++pos_;
             std::string_view token = text_.substr(start, pos_ - start);
             if (token.empty()) return fail(line_, "Unexpected '" + shown(std::string_view(&c, 1)) + "'", false);
             if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "1/2") {
@@ -310,12 +320,14 @@ std::vector<PgnGame> read_pgn_games(std::string_view text, std::size_t max_games
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("Cannot read " + path.string() + ": " + std::strerror(errno));
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("Cannot read " + path.string() + ": read error");
-    return std::move(content).str();
+    const std::streamoff size = in.tellg();
+    std::string content(size > 0 ? std::size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (size < 0 || !in.read(content.data(), std::streamsize(content.size())))
+        throw std::runtime_error("Cannot read " + path.string() + ": read error");
+    return content;
 }
 
 }  // namespace kx::chess

@@ -159,6 +159,7 @@ Move find_single_move(const Board& board, const SanParts& parts) {
     const Square to = parts.to;
     const Piece target = board.piece_on(to);
     if (target != NO_PIECE && (color_of(target) == us || type_of(target) == KING)) return {};
+    if (parts.piece == PAWN && relative_rank(us, to) < 2) return {};  // no pawn ever lands there
     const bool promoting = parts.piece == PAWN && relative_rank(us, to) == 7;
     if (promoting != (parts.promotion != NO_PIECE_TYPE)) return {};
 
@@ -262,7 +263,8 @@ Parsed<Move> parse_san(const Board& board, std::string_view original) {
     }
     if (matches == 1) return Parsed<Move>::ok(found);
     if (matches > 1) return refuse("Ambiguous move", original);
-    if (parts->piece == PAWN && parts->promotion == NO_PIECE_TYPE && rank_of(parts->to) % 7 == 0)
+    if (parts->piece == PAWN && parts->promotion == NO_PIECE_TYPE &&
+        relative_rank(board.side_to_move(), parts->to) == 7)
         return refuse("Promotion piece missing in", original);
     return refuse("Illegal move", original);
 }

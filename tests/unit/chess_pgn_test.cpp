@@ -170,6 +170,14 @@ TEST(PgnWriter, RosterFirstThenOtherTagsThenMoves) {
               "[Result \"*\"]\n\n*");
 }
 
+TEST(PgnWriter, AResultThatIsNoResultBecomesAnAsterisk) {
+    PgnGame game = game_with({"e2e4"});
+    game.set_tag("Result", "White won");
+    const std::string text = write_pgn(game);
+    EXPECT_NE(text.find("[Result \"*\"]"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 7), "1. e4 *");
+}
+
 TEST(PgnWriter, SetUpPositionsAndBlackToMove) {
     const Board start = *read_fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 40").value;
     const std::string text = write_pgn(game_with({"e8d7", "e2e4"}, start));

@@ -242,29 +242,29 @@ private:
             while (pos_ < size && !ends_token(text_[pos_])) ++pos_;
             std::string_view token = text_.substr(start, pos_ - start);
             if (token.empty()) return fail(line_, "Unexpected '" + shown(std::string_view(&c, 1)) + "'", false);
-            if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "1/2") {
-                visitor_.end_game(token == "1/2" ? "1/2-1/2" : token);
-                return true;
+            if (is_digit(c) || c == '.') {
+                if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "1/2") {
+                    visitor_.end_game(token == "1/2" ? "1/2-1/2" : token);
+                    return true;
+                }
+                // Move numbers, also glued to the move ("12.e4", "12...Nf6"); stray dots.
+                std::size_t digits = 0;
+                while (digits < token.size() && is_digit(token[digits])) ++digits;
+                std::size_t dots = digits;
+                while (dots < token.size() && token[dots] == '.') ++dots;
+                if (dots > digits || digits == token.size()) token.remove_prefix(dots);
+                if (token.empty()) continue;
             }
-            // Move numbers, also glued to the move ("12.e4", "12...Nf6"); stray dots.
-            std::size_t digits = 0;
-            while (digits < token.size() && is_digit(token[digits])) ++digits;
-            std::size_t dots = digits;
-            while (dots < token.size() && token[dots] == '.') ++dots;
-            if (dots > digits || digits == token.size()) token.remove_prefix(dots);
-            if (token.empty()) continue;
             if (token == "--" || token == "Z0")
                 return fail(line_, "Null move '" + std::string(token) + "' is not supported", false);
-            const Parsed<Move> move = parse_san(board_, token);
-            if (!move) {
-                const int number = board_.fullmove_number();
-                return fail(
-                    line_,
-                    move.error + " at move " + std::to_string(number) + (board_.side_to_move() == WHITE ? "." : "..."),
-                    false);
+            const Move move = find_san_move(board_, token);
+            if (move.is_none()) {
+                const std::string why = parse_san(board_, token).error;
+                const std::string number = std::to_string(board_.fullmove_number());
+                return fail(line_, why + " at move " + number + (board_.side_to_move() == WHITE ? "." : "..."), false);
             }
-            visitor_.move(board_, *move.value);
-            board_.make_move(*move.value);
+            visitor_.move(board_, move);
+            board_.make_move(move);
         }
     }
 

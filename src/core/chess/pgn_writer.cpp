@@ -76,9 +76,12 @@ private:
 std::string write_pgn(const PgnGame& game) {
     std::string out;
     out.reserve(256 + game.moves.size() * 7);
-    const std::string result = game.tag("Result").value_or("*");
-    for (const RosterTag& t : SEVEN_TAG_ROSTER)
-        write_tag(out, t.name, game.tag(t.name).value_or(std::string(t.placeholder)));
+    std::string result = game.tag("Result").value_or("*");
+    if (result != "1-0" && result != "0-1" && result != "1/2-1/2") result = "*";  // the move text must end in one
+    for (const RosterTag& t : SEVEN_TAG_ROSTER) {
+        const std::string value = t.name == "Result" ? result : game.tag(t.name).value_or(std::string(t.placeholder));
+        write_tag(out, t.name, value);
+    }
     for (const PgnTag& t : game.tags)
         if (!in_roster(t.name)) write_tag(out, t.name, t.value);
     const std::string start_fen = write_fen(game.start);

@@ -11,7 +11,8 @@ namespace kx::chess {
 // "????.??.??" and "*" for missing ones), then the other tags in their order; SetUp "1" and FEN are
 // added when the game starts elsewhere than the standard position and the tags lack them. Then an
 // empty line and the moves in SAN with move numbers, lines kept under 80 columns, ending with the
-// Result tag's value. No line end after it. Tag values lose line breaks and control characters;
+// Result tag's value (a Result that is not "1-0", "0-1" or "1/2-1/2" is written as "*"). No line end
+// after it. Tag values lose line breaks and control characters;
 // quotes and backslashes are escaped.
 // Throws std::invalid_argument("Illegal move in game history: {uci}") for a move that is not legal
 // where it stands.

@@ -112,6 +112,8 @@ TEST(Board, MakeAndUnmakeRestoreEverything) {
     ASSERT_EQ(board.move_stack().size(), 5u);
     for (int i = 0; i < 5; ++i) board.unmake_move();
     EXPECT_EQ(write_fen(board), fen_before);
+    board.unmake_move();  // nothing left to take back
+    EXPECT_EQ(write_fen(board), fen_before);
 }
 
 TEST(Board, KeysMatchForTheSamePositionReachedTwoWays) {

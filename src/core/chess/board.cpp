@@ -162,6 +162,7 @@ void Board::make_move(Move m) {
 }
 
 void Board::unmake_move() {
+    if (undo_.empty()) return;
     const Undo undo = undo_.back();
     const Move m = undo.move;
     undo_.pop_back();

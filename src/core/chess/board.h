@@ -49,13 +49,13 @@ public:
     // Pieces of the side not to move that attack the king of the side to move.
     [[nodiscard]] Bitboard checkers() const { return checkers_; }
     [[nodiscard]] bool in_check() const { return checkers_ != 0; }
-    // Pieces of colour `by` that attack `s`, with `occupied` as the blockers.
+    // Pieces of either colour that attack `s`, with `occupied` as the blockers.
     [[nodiscard]] Bitboard attackers_to(Square s, Bitboard occupied) const;
     [[nodiscard]] bool is_attacked(Square s, Color by) const { return (attackers_to(s, occupied()) & pieces(by)) != 0; }
 
     // Precondition: `m` is legal here (taken from generate_legal or a parser that checked it).
     void make_move(Move m);
-    // Precondition: the move stack is not empty.
+    // Takes back the last move of the move stack; nothing when it is empty.
     void unmake_move();
     // The moves made since the position was set, oldest first.
     [[nodiscard]] std::vector<Move> move_stack() const;

@@ -185,6 +185,11 @@ TEST(PgnWriter, SetUpPositionsAndBlackToMove) {
               std::string::npos)
         << text;
     EXPECT_EQ(write_pgn(game_with({"e2e4"})).find("SetUp"), std::string::npos);
+    // The position tags always tell the game's real start, whatever the tags held.
+    PgnGame stale = game_with({"e2e4"});
+    stale.set_tag("FEN", "8/8/8/8/8/8/8/8 w - - 0 1");
+    stale.set_tag("SetUp", "1");
+    EXPECT_EQ(write_pgn(stale).find("FEN"), std::string::npos);
 }
 
 TEST(PgnWriter, LongGamesWrapUnder80ColumnsAndReadBackExactly) {

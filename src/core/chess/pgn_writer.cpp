@@ -83,11 +83,10 @@ std::string write_pgn(const PgnGame& game) {
         write_tag(out, t.name, value);
     }
     for (const PgnTag& t : game.tags)
-        if (!in_roster(t.name)) write_tag(out, t.name, t.value);
-    const std::string start_fen = write_fen(game.start);
-    if (start_fen != START_FEN) {
-        if (!game.tag("SetUp")) write_tag(out, "SetUp", "1");
-        if (!game.tag("FEN")) write_tag(out, "FEN", start_fen);
+        if (!in_roster(t.name) && t.name != "SetUp" && t.name != "FEN") write_tag(out, t.name, t.value);
+    if (const std::string start_fen = write_fen(game.start); start_fen != START_FEN) {
+        write_tag(out, "SetUp", "1");
+        write_tag(out, "FEN", start_fen);
     }
     out += '\n';
 

@@ -35,7 +35,7 @@ TEST(PgnReader, ReadsEverythingAGameFileHolds) {
         "% an escape line: 1. h4 is not a move\r\n"
         "{A comment (with parentheses) before the moves} 1. e4 $1 e5!? 2.Nf3 (2. f4 exf4 {in a side line}\r\n"
         "(2... d5)) 2...Nc6 ; the rest of this line is a comment 3. h3\r\n"
-        "3. Bb5 a6 4. 0-0 1-0\r\n"
+        "3. Bb5 a6 ! 4. 0-0 +/= 1-0\r\n"
         "\r\n"
         "[Event \"Second\"]\n"
         "\n"

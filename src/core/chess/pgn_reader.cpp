@@ -31,6 +31,13 @@ constexpr std::array<bool, 256> TOKEN_ENDS = make_token_ends();
 bool ends_token(char c) { return TOKEN_ENDS[static_cast<unsigned char>(c)]; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Marks some files put between moves: "!?", "+-", "=", "e.p." after an en-passant capture.
+bool is_annotation(std::string_view token) {
+    if (token == "e.p.") return true;
+    if (token == "--") return false;  // a null move
+    return token.find_first_not_of("!?+-=/") == std::string_view::npos;
+}
+
 std::string shown(std::string_view text) {
     std::string s(text.substr(0, 40));
     for (char& c : s)
@@ -255,6 +262,7 @@ private:
                 if (dots > digits || digits == token.size()) token.remove_prefix(dots);
                 if (token.empty()) continue;
             }
+            if (is_annotation(token)) continue;
             if (token == "--" || token == "Z0")
                 return fail(line_, "Null move '" + std::string(token) + "' is not supported", false);
             const Move move = find_san_move(board_, token);

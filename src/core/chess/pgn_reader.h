@@ -2,7 +2,7 @@
 // Reading PGN files of many games as a stream of events.
 //
 // Understood: tag pairs (with \" and \\ escapes), move numbers, SAN moves (read by parse_san and
-// checked against the position), comments in braces and after ';', NAGs and "!?" marks, side lines
+// checked against the position), comments in braces and after ';', NAGs and marks such as "!?" or "+/=", side lines
 // in parentheses (read past, not checked), the four results, escape lines beginning with '%', a
 // byte-order mark, CR LF line ends, a game whose result is missing. A game that cannot be read (an
 // illegal or unreadable move, a broken tag, an unreadable FEN tag, an unclosed comment or side line)

@@ -33,6 +33,16 @@ struct AttackTables {
     AttackTables(const AttackTables&) = delete;
     AttackTables& operator=(const AttackTables&) = delete;
 
+    // Hot loops fetch the tables once and call these, instead of the free functions below, which
+    // pass the initialisation check on every call.
+    [[nodiscard]] Bitboard rook_attacks(Square s, Bitboard occupied) const { return rook[s].lookup(occupied); }
+    [[nodiscard]] Bitboard bishop_attacks(Square s, Bitboard occupied) const { return bishop[s].lookup(occupied); }
+    [[nodiscard]] Bitboard knight_attacks(Square s) const { return knight[s]; }
+    [[nodiscard]] Bitboard king_attacks(Square s) const { return king[s]; }
+    [[nodiscard]] Bitboard pawn_attacks(Color c, Square s) const { return pawn[c][s]; }
+    [[nodiscard]] Bitboard between_bb(Square a, Square b) const { return between[a][b]; }
+    [[nodiscard]] Bitboard line_bb(Square a, Square b) const { return line[a][b]; }
+
     std::array<Magic, 64> rook;
     std::array<Magic, 64> bishop;
     std::array<Bitboard, 64> knight;

@@ -62,14 +62,7 @@ Board Board::empty() {
     return b;
 }
 
-Bitboard Board::attackers_to(Square s, Bitboard occ) const {
-    return (pawn_attacks(BLACK, s) & pieces(WHITE, PAWN)) | (pawn_attacks(WHITE, s) & pieces(BLACK, PAWN)) |
-           (knight_attacks(s) & by_type_[KNIGHT]) | (king_attacks(s) & by_type_[KING]) |
-           (rook_attacks(s, occ) & (by_type_[ROOK] | by_type_[QUEEN])) |
-           (bishop_attacks(s, occ) & (by_type_[BISHOP] | by_type_[QUEEN]));
-}
-
-void Board::add_piece(Square s, Piece p) {
+inline void Board::add_piece(Square s, Piece p) {
     const Bitboard b = square_bb(s);
     by_type_[type_of(p)] |= b;
     by_color_[color_of(p)] |= b;
@@ -77,7 +70,7 @@ void Board::add_piece(Square s, Piece p) {
     key_ ^= KEYS.piece[p][s];
 }
 
-void Board::take_piece(Square s) {
+inline void Board::take_piece(Square s) {
     const Piece p = squares_[s];
     const Bitboard b = square_bb(s);
     by_type_[type_of(p)] ^= b;
@@ -86,7 +79,7 @@ void Board::take_piece(Square s) {
     key_ ^= KEYS.piece[p][s];
 }
 
-void Board::move_piece(Square from, Square to) {
+inline void Board::move_piece(Square from, Square to) {
     const Piece p = squares_[from];
     const Bitboard b = square_bb(from) | square_bb(to);
     by_type_[type_of(p)] ^= b;
@@ -135,7 +128,7 @@ void Board::make_move(Move m) {
             halfmove_clock_ = 0;
             if ((from ^ to) == 16) {
                 const Square passed = Square((from + to) / 2);
-                if (pawn_attacks(us, passed) & pieces(them, PAWN)) {
+                if (detail::attack_tables().pawn_attacks(us, passed) & pieces(them, PAWN)) {
                     en_passant_ = passed;
                     key_ ^= KEYS.en_passant_file[file_of(passed)];
                 }
@@ -155,9 +148,10 @@ void Board::make_move(Move m) {
     side_ = them;
     const Square king = king_square(them);
     const Bitboard occ = occupied();
-    checkers_ = ((pawn_attacks(them, king) & by_type_[PAWN]) | (knight_attacks(king) & by_type_[KNIGHT]) |
-                 (bishop_attacks(king, occ) & (by_type_[BISHOP] | by_type_[QUEEN])) |
-                 (rook_attacks(king, occ) & (by_type_[ROOK] | by_type_[QUEEN]))) &
+    const detail::AttackTables& a = detail::attack_tables();
+    checkers_ = ((a.pawn_attacks(them, king) & by_type_[PAWN]) | (a.knight_attacks(king) & by_type_[KNIGHT]) |
+                 (a.bishop_attacks(king, occ) & (by_type_[BISHOP] | by_type_[QUEEN])) |
+                 (a.rook_attacks(king, occ) & (by_type_[ROOK] | by_type_[QUEEN]))) &
                 by_color_[us];
 }
 

@@ -50,7 +50,15 @@ public:
     [[nodiscard]] Bitboard checkers() const { return checkers_; }
     [[nodiscard]] bool in_check() const { return checkers_ != 0; }
     // Pieces of either colour that attack `s`, with `occupied` as the blockers.
-    [[nodiscard]] Bitboard attackers_to(Square s, Bitboard occupied) const;
+    [[nodiscard]] Bitboard attackers_to(Square s, Bitboard occupied) const {
+        return attackers_to(s, occupied, detail::attack_tables());
+    }
+    [[nodiscard]] Bitboard attackers_to(Square s, Bitboard occupied, const detail::AttackTables& a) const {
+        return (a.pawn_attacks(BLACK, s) & pieces(WHITE, PAWN)) | (a.pawn_attacks(WHITE, s) & pieces(BLACK, PAWN)) |
+               (a.knight_attacks(s) & by_type_[KNIGHT]) | (a.king_attacks(s) & by_type_[KING]) |
+               (a.rook_attacks(s, occupied) & (by_type_[ROOK] | by_type_[QUEEN])) |
+               (a.bishop_attacks(s, occupied) & (by_type_[BISHOP] | by_type_[QUEEN]));
+    }
     [[nodiscard]] bool is_attacked(Square s, Color by) const { return (attackers_to(s, occupied()) & pieces(by)) != 0; }
 
     // Precondition: `m` is legal here (taken from generate_legal or a parser that checked it).
@@ -101,9 +109,9 @@ private:
         int halfmove_clock;
     };
 
-    void add_piece(Square s, Piece p);
-    void take_piece(Square s);
-    void move_piece(Square from, Square to);
+    inline void add_piece(Square s, Piece p);
+    inline void take_piece(Square s);
+    inline void move_piece(Square from, Square to);
     void refresh_derived();  // key, checkers, king check after an edit
     [[nodiscard]] bool en_passant_capturable(Square s) const;
 

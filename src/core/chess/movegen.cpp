@@ -88,6 +88,7 @@ template <Color Us, typename Sink>
 void generate(const Board& board, Sink& sink) {
     constexpr Color Them = ~Us;
     if (!board.has_one_king_each()) return;
+    const detail::AttackTables& a = detail::attack_tables();
 
     const Square king = board.king_square(Us);
     const Bitboard ours = board.pieces(Us);
@@ -101,25 +102,25 @@ void generate(const Board& board, Sink& sink) {
     // a slider's ray through the king's square counts.
     {
         const Bitboard without_king = occupied ^ square_bb(king);
-        Bitboard targets = king_attacks(king) & ~ours & ~board.pieces(Them, KING);
+        Bitboard targets = a.king_attacks(king) & ~ours & ~board.pieces(Them, KING);
         Bitboard safe = 0;
         while (targets) {
             const Square to = pop_lsb(targets);
-            if (!(board.attackers_to(to, without_king) & theirs)) safe |= square_bb(to);
+            if (!(board.attackers_to(to, without_king, a) & theirs)) safe |= square_bb(to);
         }
         sink.add_targets(king, safe);
     }
     if (more_than_one(checkers)) return;
 
     // Destinations that answer a check: capturing the checker or blocking its line.
-    const Bitboard check_mask = checkers ? (between_bb(king, lsb(checkers)) | checkers) : ALL_SQUARES;
+    const Bitboard check_mask = checkers ? (a.between_bb(king, lsb(checkers)) | checkers) : ALL_SQUARES;
 
     Bitboard pinned = 0;
     {
-        Bitboard snipers = (rook_attacks(king, 0) & (board.pieces(Them, ROOK) | board.pieces(Them, QUEEN))) |
-                           (bishop_attacks(king, 0) & (board.pieces(Them, BISHOP) | board.pieces(Them, QUEEN)));
+        Bitboard snipers = (a.rook_attacks(king, 0) & (board.pieces(Them, ROOK) | board.pieces(Them, QUEEN))) |
+                           (a.bishop_attacks(king, 0) & (board.pieces(Them, BISHOP) | board.pieces(Them, QUEEN)));
         while (snipers) {
-            const Bitboard blockers = between_bb(king, pop_lsb(snipers)) & occupied;
+            const Bitboard blockers = a.between_bb(king, pop_lsb(snipers)) & occupied;
             if (blockers && !more_than_one(blockers)) pinned |= blockers & ours;
         }
     }
@@ -134,13 +135,13 @@ void generate(const Board& board, Sink& sink) {
         Bitboard pinned_pawns = pawns & pinned;
         while (pinned_pawns) {
             const Square from = pop_lsb(pinned_pawns);
-            free_pawn_moves<Us>(board, sink, square_bb(from), line_bb(king, from), capturable);
+            free_pawn_moves<Us>(board, sink, square_bb(from), a.line_bb(king, from), capturable);
         }
     }
 
     const Square ep = board.en_passant_square();
     if (ep != NO_SQUARE) {
-        Bitboard capturers = pawn_attacks(Them, ep) & pawns;
+        Bitboard capturers = a.pawn_attacks(Them, ep) & pawns;
         while (capturers) {
             const Square from = pop_lsb(capturers);
             if (en_passant_is_legal<Us>(board, from, ep, king)) sink.add(Move::en_passant(from, ep));
@@ -151,22 +152,22 @@ void generate(const Board& board, Sink& sink) {
         Bitboard knights = board.pieces(Us, KNIGHT) & ~pinned;
         while (knights) {
             const Square from = pop_lsb(knights);
-            sink.add_targets(from, knight_attacks(from) & quiet_or_capture);
+            sink.add_targets(from, a.knight_attacks(from) & quiet_or_capture);
         }
     }
     const Bitboard queens = board.pieces(Us, QUEEN);
     Bitboard diagonal = board.pieces(Us, BISHOP) | queens;
     while (diagonal) {
         const Square from = pop_lsb(diagonal);
-        Bitboard targets = bishop_attacks(from, occupied) & quiet_or_capture;
-        if (pinned & square_bb(from)) targets &= line_bb(king, from);
+        Bitboard targets = a.bishop_attacks(from, occupied) & quiet_or_capture;
+        if (pinned & square_bb(from)) targets &= a.line_bb(king, from);
         sink.add_targets(from, targets);
     }
     Bitboard straight = board.pieces(Us, ROOK) | queens;
     while (straight) {
         const Square from = pop_lsb(straight);
-        Bitboard targets = rook_attacks(from, occupied) & quiet_or_capture;
-        if (pinned & square_bb(from)) targets &= line_bb(king, from);
+        Bitboard targets = a.rook_attacks(from, occupied) & quiet_or_capture;
+        if (pinned & square_bb(from)) targets &= a.line_bb(king, from);
         sink.add_targets(from, targets);
     }
 
@@ -175,10 +176,10 @@ void generate(const Board& board, Sink& sink) {
             if (!(board.castling_rights() & castling_right(Us, king_side))) continue;
             const Square rook = relative_square(Us, king_side ? H1 : A1);
             const Square to = relative_square(Us, king_side ? G1 : C1);
-            if (between_bb(king, rook) & occupied) continue;
-            Bitboard path = between_bb(king, to) | square_bb(to);
+            if (a.between_bb(king, rook) & occupied) continue;
+            Bitboard path = a.between_bb(king, to) | square_bb(to);
             bool safe = true;
-            while (path && safe) safe = !(board.attackers_to(pop_lsb(path), occupied) & theirs);
+            while (path && safe) safe = !(board.attackers_to(pop_lsb(path), occupied, a) & theirs);
             if (safe) sink.add(Move::castling(king, to));
         }
     }

@@ -7,8 +7,8 @@
 // beginning with '%', a byte-order mark, CR LF line ends, a game whose result is missing. A game
 // that cannot be read (an illegal or unreadable move, a broken tag, an unreadable FEN tag, an
 // unclosed comment or side line) is reported with its line and skipped; reading goes on with the
-// next game. Any input, however broken, is read to its end without a crash. Functions may be called from any thread; a visitor is
-// called on the reading thread only.
+// next game. Any input, however broken, is read to its end without a crash. Functions may be
+// called from any thread; a visitor is called on the reading thread only.
 
 #include <cstddef>
 #include <filesystem>

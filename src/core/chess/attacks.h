@@ -42,6 +42,22 @@ struct AttackTables {
     [[nodiscard]] Bitboard pawn_attacks(Color c, Square s) const { return pawn[c][s]; }
     [[nodiscard]] Bitboard between_bb(Square a, Square b) const { return between[a][b]; }
     [[nodiscard]] Bitboard line_bb(Square a, Square b) const { return line[a][b]; }
+    [[nodiscard]] Bitboard piece_attacks(PieceType t, Square s, Bitboard occupied) const {
+        switch (t) {
+            case KNIGHT:
+                return knight[s];
+            case BISHOP:
+                return bishop_attacks(s, occupied);
+            case ROOK:
+                return rook_attacks(s, occupied);
+            case QUEEN:
+                return rook_attacks(s, occupied) | bishop_attacks(s, occupied);
+            case KING:
+                return king[s];
+            default:
+                return 0;
+        }
+    }
 
     std::array<Magic, 64> rook;
     std::array<Magic, 64> bishop;
@@ -79,20 +95,7 @@ inline Bitboard line_bb(Square a, Square b) { return detail::attack_tables().lin
 
 // Attacks of a piece of type `t` (not a pawn) on `s`.
 inline Bitboard piece_attacks(PieceType t, Square s, Bitboard occupied) {
-    switch (t) {
-        case KNIGHT:
-            return knight_attacks(s);
-        case BISHOP:
-            return bishop_attacks(s, occupied);
-        case ROOK:
-            return rook_attacks(s, occupied);
-        case QUEEN:
-            return queen_attacks(s, occupied);
-        case KING:
-            return king_attacks(s);
-        default:
-            return 0;
-    }
+    return detail::attack_tables().piece_attacks(t, s, occupied);
 }
 
 }  // namespace kx::chess

@@ -134,20 +134,21 @@ std::optional<SanParts> split_san(std::string_view text) {
 }
 
 // True when `m` (a move of the side to move's piece, not the king) leaves its king unattacked.
-bool keeps_king_safe(const Board& board, Move m) {
+bool keeps_king_safe(const Board& board, Move m, const detail::AttackTables& a) {
     const Color us = board.side_to_move(), them = ~us;
     const Square king = board.king_square(us);
     const Square from = m.from(), to = m.to();
     // Off every line through the king, a move cannot uncover it.
-    if (!board.checkers() && !line_bb(king, from) && m.kind() != MoveKind::EN_PASSANT) return true;
-    if (from == king) return !(board.attackers_to(to, board.occupied() ^ square_bb(from)) & board.pieces(them));
+    if (!board.checkers() && !a.line_bb(king, from) && m.kind() != MoveKind::EN_PASSANT) return true;
+    if (from == king) return !(board.attackers_to(to, board.occupied() ^ square_bb(from), a) & board.pieces(them));
     const Square captured = m.kind() == MoveKind::EN_PASSANT ? Square(to ^ 8) : to;
     const Bitboard occupied = (board.occupied() ^ square_bb(from) ^ square_bb(captured)) | square_bb(to);
     const Bitboard theirs = board.pieces(them) & ~square_bb(captured);
     const Bitboard attackers =
-        (rook_attacks(king, occupied) & theirs & (board.pieces(ROOK) | board.pieces(QUEEN))) |
-        (bishop_attacks(king, occupied) & theirs & (board.pieces(BISHOP) | board.pieces(QUEEN))) |
-        (knight_attacks(king) & theirs & board.pieces(KNIGHT)) | (pawn_attacks(us, king) & theirs & board.pieces(PAWN));
+        (a.rook_attacks(king, occupied) & theirs & (board.pieces(ROOK) | board.pieces(QUEEN))) |
+        (a.bishop_attacks(king, occupied) & theirs & (board.pieces(BISHOP) | board.pieces(QUEEN))) |
+        (a.knight_attacks(king) & theirs & board.pieces(KNIGHT)) |
+        (a.pawn_attacks(us, king) & theirs & board.pieces(PAWN));
     return attackers == 0;
 }
 
@@ -155,6 +156,7 @@ bool keeps_king_safe(const Board& board, Move m) {
 // move; no move when none or several fit (the full list then decides, and words the refusal).
 Move find_single_move(const Board& board, const SanParts& parts) {
     if (!board.has_one_king_each()) return {};
+    const detail::AttackTables& a = detail::attack_tables();
     const Color us = board.side_to_move(), them = ~us;
     const Square to = parts.to;
     const Piece target = board.piece_on(to);
@@ -166,9 +168,9 @@ Move find_single_move(const Board& board, const SanParts& parts) {
     Bitboard origins = 0;
     bool en_passant = false;
     if (parts.piece != PAWN) {
-        origins = piece_attacks(parts.piece, to, board.occupied()) & board.pieces(us, parts.piece);
+        origins = a.piece_attacks(parts.piece, to, board.occupied()) & board.pieces(us, parts.piece);
     } else if (target != NO_PIECE || to == board.en_passant_square()) {
-        origins = pawn_attacks(them, to) & board.pieces(us, PAWN);
+        origins = a.pawn_attacks(them, to) & board.pieces(us, PAWN);
         en_passant = target == NO_PIECE;
     } else {
         const Piece pawn = make_piece(us, PAWN);
@@ -190,7 +192,7 @@ Move find_single_move(const Board& board, const SanParts& parts) {
         const Move m = promoting    ? Move::promotion(from, to, parts.promotion)
                        : en_passant ? Move::en_passant(from, to)
                                     : Move::normal(from, to);
-        if (keeps_king_safe(board, m)) {
+        if (keeps_king_safe(board, m, a)) {
             found = m;
             ++count;
         }

@@ -364,7 +364,8 @@ void composite_colour(QImage& target, const QColor& colour, const QImage& input_
         }
         return;
     }
-    if (target.format() != QImage::Format_ARGB32_Premultiplied)
+    // Opaque RGB32 pixels are valid premultiplied ones and stay opaque: no conversion needed.
+    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int r = colour.red(), g = colour.green(), b = colour.blue();
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -389,10 +390,12 @@ void composite_over(QImage& target, const QImage& image, QPoint at) {
 
 void paste_through(QImage& target, const QImage& input_image, const QImage& input_mask, QPoint at) {
     const QImage mask = _working(input_mask);
-    if (!_is_grey(target) && target.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!_is_grey(target) && target.format() != QImage::Format_ARGB32_Premultiplied &&
+        target.format() != QImage::Format_RGB32)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage image = input_image.format() == target.format() ? input_image
-                                                                 : input_image.convertToFormat(target.format());
+    const QImage::Format kind = target.format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
+                                                                        : target.format();
+    const QImage image = input_image.format() == kind ? input_image : input_image.convertToFormat(kind);
     const QRect area = _overlap(target, image, at).intersected(QRect(at, mask.size()));
     const int n = _is_grey(target) ? 1 : 4;
     for (int y = area.top(); y <= area.bottom(); ++y) {

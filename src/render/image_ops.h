@@ -3,7 +3,7 @@
 // through grey masks, gradients and antialiased shapes.
 //
 // Image kinds used throughout render/:
-//   colour images  QImage::Format_ARGB32_Premultiplied (RGB32 is accepted wherever a colour image is read)
+//   colour images  QImage::Format_ARGB32_Premultiplied (opaque RGB32 images are accepted too, and stay RGB32)
 //   grey images    QImage::Format_Grayscale8: masks and opacities, 0 = nothing, 255 = full
 // Coordinates are in pixel edges: the pixel (x, y) covers [x, x + 1) x [y, y + 1), so a rectangle from
 // 0 to width covers the whole width. Every function is reentrant and touches no global state; any

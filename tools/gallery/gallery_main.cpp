@@ -202,7 +202,7 @@ bool _save(const QDir& folder, const Picture& picture) {
 }
 
 QImage _contact_sheet(const std::vector<Picture>& pictures) {
-    constexpr int width = 1400;
+    constexpr int width = 2000;
     int x = SHEET_GAP, y = SHEET_GAP, row_height = 0;
     std::vector<QPoint> places;
     for (const Picture& picture : pictures) {

@@ -51,7 +51,7 @@ const std::array<SetSource, 5> SETS{{
     {"chessmaster_professional", "Cburnett/cburnett_200.png", std::nullopt},
     {"original_2d", "Leipzig/Leibzig_200.png", std::nullopt},
     {"modernwood_360", "Good Companion/good_companion_200.png",
-     Finish{"#EBC58A", "#C99556", "#5B3420", "#2A170C", "#3A2414", "#E2BD86", true, 0.28, 14.0, 0.9}},
+     Finish{"#F0CF98", "#D09D5E", "#452616", "#1A0E07", "#3A2414", "#E2BD86", true, 0.3, 14.0, 0.9}},
     {"wood_360", "Alpha/alpha2_200.png",
      Finish{"#F2DEA6", "#D7B36C", "#33221A", "#120B08", "#3B2A1A", "#E4CB8E", true, 0.35, 18.0, 0.9}},
 }};

@@ -4,6 +4,7 @@
 #include "core/diagnostic_log.h"
 #include "core/version.h"
 #include "platform/app_identity.h"
+#include "render/console_fonts.h"
 #include "ui/retro_chess_app.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
                    (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
     set_windows_app_identity();
     QApplication application(argc, argv);
+    register_console_fonts();
     RetroChessApp window;
     window.show();
     const int code = application.exec();

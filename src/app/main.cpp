@@ -9,8 +9,8 @@
 
 int main(int argc, char* argv[]) {
     using namespace kx;
-    diagnostic_log("start version " + display_version() + " (" + build_stamp() + ") frozen=" +
-                   (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
+    diagnostic_log("start version " + display_version() + " (" + build_stamp() +
+                   ") frozen=" + (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
     set_windows_app_identity();
     QApplication application(argc, argv);
     register_console_fonts();

@@ -144,9 +144,7 @@ const std::optional<std::string>& tint() { return _tint(); }
 
 int bezel_for(QSize size) { return _round(std::max(2.0, std::min(4.0, 0.04 * size.height()))); }
 int corner_radius_for(QSize size) { return _round(std::max(4.0, std::min(14.0, 0.11 * size.height()))); }
-int inset_for(QSize size) {
-    return bezel_for(size) + _round(std::max(1.0, std::min(3.0, 0.02 * size.height())));
-}
+int inset_for(QSize size) { return bezel_for(size) + _round(std::max(1.0, std::min(3.0, 0.02 * size.height()))); }
 
 GlassArea inner_size(QSize size) {
     const int i = inset_for(size);

@@ -15,7 +15,7 @@ TEST(DisplayFrame, GeometryByHeight) {
     };
     const Case cases[] = {
         {100, 4, 11, 6}, {50, 2, 6, 3},  // radius 5.5 goes to the even neighbour
-        {300, 4, 14, 7}, {12, 2, 4, 3},  {160, 4, 14, 7},
+        {300, 4, 14, 7}, {12, 2, 4, 3}, {160, 4, 14, 7},
     };
     for (const Case& c : cases) {
         const QSize size(200, c.height);
@@ -88,7 +88,7 @@ TEST(FasciaPanel, StripRowsDeckEdgeAndGroove) {
     EXPECT_EQ(row_colour(deck, 0), mix("#312218", "#6B4329", 0.75));
     EXPECT_EQ(row_colour(deck, 1), mix("#312218", "#6B4329", 0.35));
     EXPECT_EQ(row_colour(deck, 2), shade("#312218", 0.72));  // twelve fade rows ...
-    EXPECT_EQ(row_colour(deck, 13), "#312218");               // ... ending at the deck itself
+    EXPECT_EQ(row_colour(deck, 13), "#312218");              // ... ending at the deck itself
     EXPECT_EQ(deck_strip(2, 2, "#312218", "#6B4329").size(), QSize(8, 4));
 
     EXPECT_EQ(groove_colours("#6B4329"), std::make_pair(shade("#6B4329", 0.86), shade("#6B4329", 1.08)));

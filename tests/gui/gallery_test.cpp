@@ -83,7 +83,7 @@ TEST_F(Gallery, SchemesShowTheirColours) {
                 picture("glass_" + std::string(name) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
             ASSERT_EQ(window.size(), QSize(w, h)) << name;
             EXPECT_TRUE(_close(window.pixel(0, 0), scheme->panel)) << name;  // panel in the corner
-            EXPECT_LT(qGray(window.pixel(w / 2, h - 8)), 60) << name;               // smoked glass
+            EXPECT_LT(qGray(window.pixel(w / 2, h - 8)), 60) << name;        // smoked glass
         }
         const QImage fascia = picture("fascia_" + suffix);
         EXPECT_EQ(to_hex(QColor(fascia.pixel(5, 0))), shade(scheme->panel, 1.32)) << name;

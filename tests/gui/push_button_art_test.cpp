@@ -36,12 +36,12 @@ bool _row_is(const QImage& image, int y, QRgb colour) {
 }
 
 TEST(PushButtonArt, CaptionCellsAndBottomAlignment) {
-    const QImage eight = caption_image({"NEW GAME"}, "#FFFFFF", "#312218", "Bahnschrift SemiCondensed", STANDARD_PX, 8,
-                                       1, true);
+    const QImage eight =
+        caption_image({"NEW GAME"}, "#FFFFFF", "#312218", "Bahnschrift SemiCondensed", STANDARD_PX, 8, 1, true);
     EXPECT_EQ(eight.width(), 56);  // 7-pixel cells at 96 dots per inch
 
-    const QImage two_rows = caption_image({"HINT"}, "#FFFFFF", "#312218", "Bahnschrift SemiCondensed", STANDARD_PX, 8,
-                                          2, true);
+    const QImage two_rows =
+        caption_image({"HINT"}, "#FFFFFF", "#312218", "Bahnschrift SemiCondensed", STANDARD_PX, 8, 2, true);
     ASSERT_EQ(two_rows.height(), 2 * eight.height());
     const QRgb background = to_qcolor("#312218").rgb();
     for (int y = 0; y < two_rows.height() / 2 - 1; ++y) EXPECT_TRUE(_row_is(two_rows, y, background)) << y;
@@ -51,8 +51,8 @@ TEST(PushButtonArt, CaptionCellsAndBottomAlignment) {
 }
 
 TEST(PushButtonArt, OverlongCaptionOverhangsEvenly) {
-    const QImage image = caption_image({"WWWWWWWWWWWW"}, "#FFFFFF", "#000000", "Bahnschrift SemiCondensed",
-                                       STANDARD_PX, 4, 1, false);
+    const QImage image =
+        caption_image({"WWWWWWWWWWWW"}, "#FFFFFF", "#000000", "Bahnschrift SemiCondensed", STANDARD_PX, 4, 1, false);
     EXPECT_EQ(image.width(), 28);
     // Ink reaches both edges alike.
     int left = 0, right = 0;

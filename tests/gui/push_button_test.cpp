@@ -26,7 +26,8 @@ PushButtonStyle _deck_style(bool led = true, std::optional<int> width = 8, int l
 
 TEST(PushButton, PressReleaseRunsTheCommandOnce) {
     int runs = 0;
-    PushButton key(nullptr, "NEW GAME", [&] { ++runs; }, _deck_style());
+    PushButton key(
+        nullptr, "NEW GAME", [&] { ++runs; }, _deck_style());
     const QImage released = key.face_picture();
     QTest::mousePress(&key, Qt::LeftButton, {}, QPoint(23, key.height() - 8));
     EXPECT_TRUE(key.is_pressed());
@@ -43,7 +44,8 @@ TEST(PushButton, PressReleaseRunsTheCommandOnce) {
 
 TEST(PushButton, DisabledKeysIgnorePressesAndGreyOut) {
     int runs = 0;
-    PushButton key(nullptr, "HINT", [&] { ++runs; }, _deck_style());
+    PushButton key(
+        nullptr, "HINT", [&] { ++runs; }, _deck_style());
     key.set_lit(true);
     const QImage lit_led = key.led_picture();
     const QImage enabled_caption = key.caption_picture();
@@ -63,7 +65,8 @@ TEST(PushButton, DisabledKeysIgnorePressesAndGreyOut) {
 
 TEST(PushButton, DisablingWhileHeldSuppressesTheCommand) {
     int runs = 0;
-    PushButton key(nullptr, "MOVE NOW", [&] { ++runs; }, _deck_style());
+    PushButton key(
+        nullptr, "MOVE NOW", [&] { ++runs; }, _deck_style());
     QTest::mousePress(&key, Qt::LeftButton);
     key.set_state("disabled");
     QTest::mouseRelease(&key, Qt::LeftButton);

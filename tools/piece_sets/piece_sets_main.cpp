@@ -36,7 +36,7 @@ struct Finish {
     bool grain = false;            // wood grain between the two tones, else a vertical gradient
     double specular = 0.0;         // strength of the highlight
     double shininess = 20.0;
-    double relief = 1.0;           // height of the rounded body the light falls on
+    double relief = 1.0;  // height of the rounded body the light falls on
 };
 
 struct SetSource {
@@ -139,7 +139,8 @@ QImage _finish(const QImage& cell, const Finish& finish, bool white, int seed) {
                 const double shaded = c * (1.0 + (light - 1.0) * lit_share) + 255.0 * specular * lit_share;
                 return std::clamp(static_cast<int>(std::lround(shaded)), 0, 255);
             };
-            out.setPixel(x, y, qRgba(channel(colour.red()), channel(colour.green()), channel(colour.blue()), qAlpha(p)));
+            out.setPixel(x, y,
+                         qRgba(channel(colour.red()), channel(colour.green()), channel(colour.blue()), qAlpha(p)));
         }
     return out;
 }
@@ -168,10 +169,13 @@ int main(int argc, char* argv[]) {
             const bool white = index < 6;
             QImage piece = strip.copy(index * CELL, 0, CELL, CELL).convertToFormat(QImage::Format_ARGB32);
             if (set.finish) piece = _finish(piece, *set.finish, white, index * 7 + 3);
-            const QString name = QString("%1/%2_%3.png")
-                                     .arg(set.folder, white ? "white" : "black", PIECE_NAMES[static_cast<size_t>(index % 6)]);
-            if (piece.save(out.filePath(name))) ++written;
-            else std::fprintf(stderr, "piece_sets: cannot write %s\n", qPrintable(name));
+            const QString name =
+                QString("%1/%2_%3.png")
+                    .arg(set.folder, white ? "white" : "black", PIECE_NAMES[static_cast<size_t>(index % 6)]);
+            if (piece.save(out.filePath(name)))
+                ++written;
+            else
+                std::fprintf(stderr, "piece_sets: cannot write %s\n", qPrintable(name));
         }
     }
     std::printf("piece_sets: %d files\n", written);

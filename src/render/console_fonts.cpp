@@ -89,14 +89,15 @@ CaptionFace caption_face(std::string_view family, int pixel_size, bool bold) {
     const std::string_view file = entry != CAPTION_FONT_FILES.end() ? entry->file : "lucon.ttf";
     const std::optional<VariationAxes> axes =
         entry != CAPTION_FONT_FILES.end() ? (bold ? entry->bold : entry->regular) : std::nullopt;
-    const CaptionKey key{std::string(file), pixel_size, axes ? axes->weight : 0.0, axes ? axes->width : 0.0,
-                         axes.has_value(), bold};
+    const CaptionKey key{std::string(file),        pixel_size,       axes ? axes->weight : 0.0,
+                         axes ? axes->width : 0.0, axes.has_value(), bold};
     return _caption_faces().get_or_make(key, [&] {
         bool axes_set = false;
         if (auto face = FontFace::from_file(font_file(file), pixel_size, axes, &axes_set))
             return CaptionFace{std::move(face), axes.has_value() && axes_set};
         for (std::string_view fallback : CAPTION_FALLBACK_FILES)
-            if (auto face = FontFace::from_file(font_file(fallback), pixel_size)) return CaptionFace{std::move(face), false};
+            if (auto face = FontFace::from_file(font_file(fallback), pixel_size))
+                return CaptionFace{std::move(face), false};
         return CaptionFace{FontFace::default_face(pixel_size), false};
     });
 }

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/bounded_cache.h"
 #include "render/image_ops.h"
@@ -121,11 +126,14 @@ GlassParts _draw_parts(QSize size, std::string_view panel, double depth) {
         for (int x = 0; x < size.width(); ++x) {
             const int clear = 255 - qAlpha(op[x]);
             const int keep = (255 - mp[x]) * clear / 255;
-            cp[x] = qRgba(std::min(255, qRed(op[x]) + qRed(bp[x]) * keep / 255),
-                          std::min(255, qGreen(op[x]) + qGreen(bp[x]) * keep / 255),
-                          std::min(255, qBlue(op[x]) + qBlue(bp[x]) * keep / 255), 255);
-            if (y >= i && y < i + gh && x >= i && x < i + gw)
-                parts.weight.scanLine(y - i)[x - i] = static_cast<uchar>(mp[x] * clear / 255);
+            const bool in_glass = y >= i && y < i + gh && x >= i && x < i + gw;
+            const int weight = in_glass ? mp[x] * clear / 255 : 0;
+            if (in_glass) parts.weight.scanLine(y - i)[x - i] = static_cast<uchar>(weight);
+            // Content x weight adds at most `weight` to a channel: leave room so nothing carries.
+            const int room = 255 - weight;
+            cp[x] = qRgba(std::min(room, qRed(op[x]) + qRed(bp[x]) * keep / 255),
+                          std::min(room, qGreen(op[x]) + qGreen(bp[x]) * keep / 255),
+                          std::min(room, qBlue(op[x]) + qBlue(bp[x]) * keep / 255), 255);
         }
     }
     return parts;
@@ -138,9 +146,7 @@ const std::optional<std::string>& tint() { return _tint(); }
 
 int bezel_for(QSize size) { return _round(std::max(2.0, std::min(4.0, 0.04 * size.height()))); }
 int corner_radius_for(QSize size) { return _round(std::max(4.0, std::min(14.0, 0.11 * size.height()))); }
-int inset_for(QSize size) {
-    return bezel_for(size) + _round(std::max(1.0, std::min(3.0, 0.02 * size.height())));
-}
+int inset_for(QSize size) { return bezel_for(size) + _round(std::max(1.0, std::min(3.0, 0.02 * size.height()))); }
 
 GlassArea inner_size(QSize size) {
     const int i = inset_for(size);
@@ -156,21 +162,59 @@ QImage glass(QSize size, const QImage& content, std::string_view panel, double d
     if (pane.format() != QImage::Format_RGB32 && pane.format() != QImage::Format_ARGB32_Premultiplied)
         pane = pane.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-    QImage out = parts.constant.copy();
-    const int rows = std::min(area.size.height(), size.height() - area.inset);
-    const int columns = std::min(area.size.width(), size.width() - area.inset);
-    for (int y = 0; y < rows; ++y) {
-        const auto* c = reinterpret_cast<const QRgb*>(pane.constScanLine(y));
-        const uchar* w = parts.weight.constScanLine(y);
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y + area.inset)) + area.inset;
-        for (int x = 0; x < columns; ++x) {
-            const unsigned k = w[x];
-            if (k == 0) continue;
-            const QRgb p = c[x], q = o[x];
-            o[x] = qRgb(std::min(255u, qRed(q) + (qRed(p) * k + 127) / 255),
-                        std::min(255u, qGreen(q) + (qGreen(p) * k + 127) / 255),
-                        std::min(255u, qBlue(q) + (qBlue(p) * k + 127) / 255));
+    // Every output pixel is written once: rows and edges outside the glass straight from the
+    // constant, the glass as constant + content x weight, two channels per multiplication.
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    const int inset = area.inset;
+    const int rows = std::min(area.size.height(), size.height() - inset);
+    const int columns = std::min(area.size.width(), size.width() - inset);
+    const size_t row_bytes = static_cast<size_t>(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* constant = reinterpret_cast<const quint32*>(parts.constant.constScanLine(y));
+        auto* target = reinterpret_cast<quint32*>(out.scanLine(y));
+        const int glass_row = y - inset;
+        if (glass_row < 0 || glass_row >= rows) {
+            std::memcpy(target, constant, row_bytes);
+            continue;
         }
+        std::memcpy(target, constant, static_cast<size_t>(inset) * 4);
+        const auto* c = reinterpret_cast<const quint32*>(pane.constScanLine(glass_row));
+        const uchar* w = parts.weight.constScanLine(glass_row);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi16(128);
+        const __m128i colour_bytes = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= columns; x += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+            quint32 four_weights;
+            std::memcpy(&four_weights, w + x, 4);
+            const __m128i k16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four_weights)), zero);
+            const __m128i k_pairs = _mm_unpacklo_epi16(k16, k16);
+            const __m128i k_low = _mm_unpacklo_epi32(k_pairs, k_pairs);   // k0 x4, k1 x4
+            const __m128i k_high = _mm_unpackhi_epi32(k_pairs, k_pairs);  // k2 x4, k3 x4
+            const auto scale = [&](__m128i channels, __m128i k) {
+                const __m128i product = _mm_add_epi16(_mm_mullo_epi16(channels, k), round);
+                return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+            };
+            const __m128i low = scale(_mm_unpacklo_epi8(pixels, zero), k_low);
+            const __m128i high = scale(_mm_unpackhi_epi8(pixels, zero), k_high);
+            const __m128i weighted = _mm_and_si128(_mm_packus_epi16(low, high), colour_bytes);
+            const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(constant + inset + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + inset + x), _mm_add_epi8(base, weighted));
+        }
+#endif
+        for (; x < columns; ++x) {
+            const quint32 k = w[x], p = c[x];
+            // The same rounding as above: (v + 128 + ((v + 128) >> 8)) >> 8.
+            quint32 rb = (p & 0xFF00FFu) * k + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+            quint32 g = ((p >> 8) & 0xFFu) * k + 0x80u;
+            g = ((g + (g >> 8)) & 0xFF00u);
+            target[inset + x] = constant[inset + x] + (rb | g);
+        }
+        std::memcpy(target + inset + columns, constant + inset + columns,
+                    static_cast<size_t>(size.width() - inset - columns) * 4);
     }
     out.reinterpretAsFormat(QImage::Format_RGB32);  // every pixel is opaque
     return out;

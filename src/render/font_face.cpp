@@ -161,6 +161,8 @@ void FontFace::draw(QImage& target, const std::u32string& text, QPointF origin, 
     }
 }
 
-std::u32string to_u32(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU32String(); }
+std::u32string to_u32(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU32String();
+}
 
 }  // namespace kx

@@ -278,8 +278,8 @@ QImage resized(const QImage& input, QSize size, ResizeFilter filter) {
     if (image.size() == size) return image;
     Plane plane = _to_plane(image);
     // The axis that grows more (or shrinks less) goes first, as in ImageMagick, so results agree.
-    const bool rows_first = static_cast<double>(size.width()) / image.width() >
-                            static_cast<double>(size.height()) / image.height();
+    const bool rows_first =
+        static_cast<double>(size.width()) / image.width() > static_cast<double>(size.height()) / image.height();
     // The first pass is held to the range of a pixel, as if stored, so ringing does not add up.
     const auto clamp = [](Plane& p) {
         for (float& v : p.values) v = std::clamp(v, 0.0f, 255.0f);
@@ -400,8 +400,8 @@ void paste_through(QImage& target, const QImage& input_image, const QImage& inpu
     if (!_is_grey(target) && target.format() != QImage::Format_ARGB32_Premultiplied &&
         target.format() != QImage::Format_RGB32)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage::Format kind = target.format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
-                                                                        : target.format();
+    const QImage::Format kind =
+        target.format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied : target.format();
     const QImage image = input_image.format() == kind ? input_image : input_image.convertToFormat(kind);
     const QRect area = _overlap(target, image, at).intersected(QRect(at, mask.size()));
     const int n = _is_grey(target) ? 1 : 4;
@@ -492,8 +492,7 @@ void fill_rounded_rectangle(QImage& target, const QRectF& box, double radius, co
     });
 }
 
-void outline_rounded_rectangle(QImage& target, const QRectF& box, double radius, const QColor& colour,
-                               double width) {
+void outline_rounded_rectangle(QImage& target, const QRectF& box, double radius, const QColor& colour, double width) {
     _paint(target, [&](QPainter& painter) {
         painter.setPen(QPen(colour, width));
         painter.setBrush(Qt::NoBrush);

@@ -23,7 +23,8 @@ void _lens(QImage& image, QPointF centre, double r, const QColor& fill, const QC
 }
 
 QRectF _relative_box(QPointF centre, double r, double left, double top, double right, double bottom) {
-    return QRectF(QPointF(centre.x() + left * r, centre.y() + top * r), QPointF(centre.x() + right * r, centre.y() + bottom * r));
+    return QRectF(QPointF(centre.x() + left * r, centre.y() + top * r),
+                  QPointF(centre.x() + right * r, centre.y() + bottom * r));
 }
 
 }  // namespace
@@ -45,10 +46,10 @@ QImage led_layer(double diameter, std::string_view colour, bool lit, bool enable
                      grey_level(std::clamp(static_cast<int>(170 * glow), 0, 255)));
         glow_mask = gaussian_blur(glow_mask, std::max(1.6 * s, 0.5 * r));
         composite_colour(image, to_qcolor(colour), glow_mask);
-        _lens(image, centre, r, to_qcolor(colour), to_qcolor(LED_OUTLINE_LIT),
-              std::max(1.0, std::nearbyint(0.12 * r)));
+        _lens(image, centre, r, to_qcolor(colour), to_qcolor(LED_OUTLINE_LIT), std::max(1.0, std::nearbyint(0.12 * r)));
         const double hot = 0.55 * r;
-        fill_ellipse(image, QRectF(centre.x() - hot, centre.y() - hot, 2 * hot, 2 * hot), to_qcolor(hot_centre(colour)));
+        fill_ellipse(image, QRectF(centre.x() - hot, centre.y() - hot, 2 * hot, 2 * hot),
+                     to_qcolor(hot_centre(colour)));
         fill_ellipse(image, _relative_box(centre, r, -0.5, -0.65, -0.05, -0.2), to_qcolor(LED_SHINE_LIT));
     } else {
         _lens(image, centre, r, to_qcolor(enabled ? LED_LENS_OFF : LED_LENS_DISABLED), to_qcolor(LED_OUTLINE_OFF), 1.0);

@@ -7,6 +7,9 @@
 
 namespace kx {
 
+// clang-format off
+// name, DECK, BAY, BACKGROUND, PANEL, PANEL_DARK, BEZEL, BRONZE, BRONZE_DARK, CONTROL, CONTROL_ACTIVE,
+// BOARD_DARK, DARK_TEXTURE_COLORS
 const std::array<SchemeColours, 4> APPLICATION_THEMES{{
     {"WALNUT", "#312218", "#181411", "#181411", "#6B4329", "#241A15", "#4A2E1D", "#A27449", "#6B4329", "#6B4329",
      "#A27449", "#A96F56", {"#B98067", "#9F654F", "#B4775F", "#A66A53"}},
@@ -17,6 +20,7 @@ const std::array<SchemeColours, 4> APPLICATION_THEMES{{
     {"GRAPHITE", "#1B1C1D", "#101112", "#101112", "#353738", "#1B1C1D", "#262829", "#6A6D6F", "#3D3F41", "#414345",
      "#626568", "#737678", {"#7D8082", "#696C6E", "#85888A", "#707375"}},
 }};
+// clang-format on
 
 namespace {
 

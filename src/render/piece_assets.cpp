@@ -56,8 +56,9 @@ QImage _place(const QImage& piece, int size, QPoint at) {
 std::optional<std::string> piece_file(char letter) {
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     for (const auto& [key, name] : PIECE_NAMES)
-        if (key == lower) return std::string(std::isupper(static_cast<unsigned char>(letter)) ? "white_" : "black_") +
-                                 std::string(name) + ".png";
+        if (key == lower)
+            return std::string(std::isupper(static_cast<unsigned char>(letter)) ? "white_" : "black_") +
+                   std::string(name) + ".png";
     return std::nullopt;
 }
 
@@ -124,7 +125,8 @@ QSize PieceTheme::_rendered_queen(char colour_letter, int size, double reference
     const double king_height = tuning ? tuning->king_height : HIRES_KING_HEIGHT;
     double piece_scale = 1.0;
     if (tuning)
-        if (const auto found = tuning->piece_scale.find('Q'); found != tuning->piece_scale.end()) piece_scale = found->second;
+        if (const auto found = tuning->piece_scale.find('Q'); found != tuning->piece_scale.end())
+            piece_scale = found->second;
     const double scale = size * king_height / reference * piece_scale;
     return QSize(std::max(1, _round(box.width() * scale)), std::max(1, _round(box.height() * scale)));
 }
@@ -146,8 +148,8 @@ std::optional<QImage> PieceTheme::render_piece(char letter, int size) {
             const bool pawn = upper == 'P';
             const int box_w = std::max(1, static_cast<int>((pawn ? 0.58 : 0.72) * size));
             const int box_h = std::max(1, static_cast<int>((pawn ? 0.62 : 0.84) * size));
-            const double scale = std::min(static_cast<double>(box_w) / box.width(),
-                                          static_cast<double>(box_h) / box.height());
+            const double scale =
+                std::min(static_cast<double>(box_w) / box.width(), static_cast<double>(box_h) / box.height());
             const QSize target(std::max(1, _round(box.width() * scale)), std::max(1, _round(box.height() * scale)));
             const QImage piece = resized(image.copy(box), target, ResizeFilter::lanczos);
             result = _place(piece, size, {_div(size - target.width(), 2), _div(size - target.height(), 2)});

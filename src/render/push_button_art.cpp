@@ -153,8 +153,7 @@ QImage _draw_caption(const std::vector<std::string>& lines, std::string_view col
     const int line_height = face.face->ascent() + face.face->descent();
     const QSize size(std::max(1, cell * cells), std::max(1, line_height * line_count));
     QImage image = colour_image(size, to_qcolor(background));
-    const int overstrike =
-        bold && !face.has_bold_cut ? static_cast<int>(std::nearbyint(CAPTION_BOLD_OFFSET * s)) : 0;
+    const int overstrike = bold && !face.has_bold_cut ? static_cast<int>(std::nearbyint(CAPTION_BOLD_OFFSET * s)) : 0;
     const QColor ink = to_qcolor(colour);
     const int n = static_cast<int>(texts.size());
     for (int i = 0; i < n; ++i) {
@@ -205,9 +204,8 @@ QImage key_led_image(std::string_view background, std::string_view colour, bool 
     });
 }
 
-QImage caption_image(const std::vector<std::string>& lines, std::string_view colour,
-                            std::string_view background, std::string_view family, double size_px,
-                            std::optional<int> columns, int line_count, bool bold) {
+QImage caption_image(const std::vector<std::string>& lines, std::string_view colour, std::string_view background,
+                     std::string_view family, double size_px, std::optional<int> columns, int line_count, bool bold) {
     std::ostringstream key;
     key << "caption|";
     for (const std::string& line : lines) key << line << '\n';

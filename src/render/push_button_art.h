@@ -44,8 +44,8 @@ inline constexpr size_t KEY_IMAGE_CACHE_SIZE = 512;
 // The caption, lines bottom-aligned in `line_count` rows of `columns` character cells (or the longest
 // line's length), centred, tracked, and overstruck for bold when the face has no bold cut.
 [[nodiscard]] QImage caption_image(const std::vector<std::string>& lines, std::string_view colour,
-                                    std::string_view background, std::string_view family, double size_px,
-                                    std::optional<int> columns, int line_count, bool bold);
+                                   std::string_view background, std::string_view family, double size_px,
+                                   std::optional<int> columns, int line_count, bool bold);
 // Breaks a caption greedily into at most `lines` lines of `width` characters (the last takes the
 // rest); without a width the text comes back unchanged.
 [[nodiscard]] std::string wrap_caption(std::string_view text, std::optional<int> width, int lines = 2);

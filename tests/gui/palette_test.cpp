@@ -12,18 +12,14 @@ TEST(Palette, ShadeAndMix) {
         std::string got, expected;
     };
     const Case cases[] = {
-        {shade("#808080", 0.5), "#404040"},
-        {shade("#808080", 1.5), "#BFBFBF"},
-        {shade("#808080", 1.0), "#808080"},
-        {shade("#6b4329", 0.86), "#5C3923"},  // truncated, upper case
-        {shade("#000000", 3.0), "#FFFFFF"},   // lightening stops at white
-        {shade("#FFFFFF", 0.0), "#000000"},
-        {shade("not a colour", 0.5), "#000000"},
+        {shade("#808080", 0.5), "#404040"},           {shade("#808080", 1.5), "#BFBFBF"},
+        {shade("#808080", 1.0), "#808080"},           {shade("#6b4329", 0.86), "#5C3923"},  // truncated, upper case
+        {shade("#000000", 3.0), "#FFFFFF"},                                                 // lightening stops at white
+        {shade("#FFFFFF", 0.0), "#000000"},           {shade("not a colour", 0.5), "#000000"},
         {mix("#000000", "#FFFFFF", 0.5), "#808080"},  // 127.5 -> 128, the even neighbour
-        {mix("#000000", "#030303", 0.5), "#020202"},                                        // 1.5 -> 2
-        {mix("#000000", "#050505", 0.5), "#020202"},                                        // 2.5 -> 2
-        {mix("#75797F", "#A27449", 0.28), "#827870"},
-        {mix("#123456", "#ABCDEF", 0.0), "#123456"},
+        {mix("#000000", "#030303", 0.5), "#020202"},  // 1.5 -> 2
+        {mix("#000000", "#050505", 0.5), "#020202"},  // 2.5 -> 2
+        {mix("#75797F", "#A27449", 0.28), "#827870"}, {mix("#123456", "#ABCDEF", 0.0), "#123456"},
         {mix("#123456", "#ABCDEF", 1.0), "#ABCDEF"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);

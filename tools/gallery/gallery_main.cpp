@@ -121,14 +121,14 @@ QImage _keycaps() {
     for (double scale : {1.0, 1.5}) {
         std::vector<QImage> row;
         for (const char* text : {"OK", "CANCEL", "RETRY"}) {
-            const KeyCapLook look{text, font_file("microgramma.ttf"), p.CONTROL, p.IVORY, p.PANEL_DARK, scale,
+            const KeyCapLook look{text,          font_file("microgramma.ttf"), p.CONTROL, p.IVORY, p.PANEL_DARK, scale,
                                   CapArrow::none};
             const int height = static_cast<int>(std::lround(26 * scale));
             const int width = key_cap_width(look, height, 92);
             for (CapState state : {CapState::normal, CapState::hover, CapState::pressed, CapState::disabled})
                 row.push_back(key_cap_image(look, width, height, state));
         }
-        const KeyCapLook arrow{"NEXT", font_file("microgramma.ttf"), p.CONTROL, p.IVORY, p.PANEL_DARK, scale,
+        const KeyCapLook arrow{"NEXT",         font_file("microgramma.ttf"), p.CONTROL, p.IVORY, p.PANEL_DARK, scale,
                                CapArrow::right};
         const int height = static_cast<int>(std::lround(26 * scale));
         row.push_back(key_cap_image(arrow, key_cap_width(arrow, height, 92), height, CapState::normal));
@@ -206,11 +206,12 @@ bool _save(const QDir& folder, const Picture& picture) {
 }
 
 QImage _contact_sheet(const std::vector<Picture>& pictures) {
-    constexpr int width = 1400;
+    constexpr int width = 2000;
     int x = SHEET_GAP, y = SHEET_GAP, row_height = 0;
     std::vector<QPoint> places;
     for (const Picture& picture : pictures) {
-        if (x + picture.image.width() > width && x > SHEET_GAP) x = SHEET_GAP, y += row_height + SHEET_GAP, row_height = 0;
+        if (x + picture.image.width() > width && x > SHEET_GAP)
+            x = SHEET_GAP, y += row_height + SHEET_GAP, row_height = 0;
         places.emplace_back(x, y);
         x += picture.image.width() + SHEET_GAP;
         row_height = std::max(row_height, picture.image.height());
@@ -246,9 +247,9 @@ int main(int argc, char* argv[]) {
         pictures.push_back({"keycaps_" + name + ".png", _keycaps()});
         for (QSize size : {QSize(120, 50), QSize(340, 100), QSize(340, 160), QSize(600, 300)}) {
             const QImage content = _sample_display(inner_size(size).size);
-            pictures.push_back({"glass_" + name + "_" + std::to_string(size.width()) + "x" +
-                                    std::to_string(size.height()) + ".png",
-                                glass(size, content, palette().PANEL)});
+            pictures.push_back(
+                {"glass_" + name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png",
+                 glass(size, content, palette().PANEL)});
         }
         pictures.push_back({"fascia_" + name + ".png", _fascia()});
         for (auto group : {gallery::clock_pictures(scheme), gallery::lcd_pictures(scheme),

@@ -36,7 +36,7 @@ struct Finish {
     bool grain = false;            // wood grain between the two tones, else a vertical gradient
     double specular = 0.0;         // strength of the highlight
     double shininess = 20.0;
-    double relief = 1.0;           // height of the rounded body the light falls on
+    double relief = 1.0;  // height of the rounded body the light falls on
 };
 
 struct SetSource {
@@ -51,7 +51,7 @@ const std::array<SetSource, 5> SETS{{
     {"chessmaster_professional", "Cburnett/cburnett_200.png", std::nullopt},
     {"original_2d", "Leipzig/Leibzig_200.png", std::nullopt},
     {"modernwood_360", "Good Companion/good_companion_200.png",
-     Finish{"#EBC58A", "#C99556", "#5B3420", "#2A170C", "#3A2414", "#E2BD86", true, 0.28, 14.0, 0.9}},
+     Finish{"#F0CF98", "#D09D5E", "#452616", "#1A0E07", "#3A2414", "#E2BD86", true, 0.3, 14.0, 0.9}},
     {"wood_360", "Alpha/alpha2_200.png",
      Finish{"#F2DEA6", "#D7B36C", "#33221A", "#120B08", "#3B2A1A", "#E4CB8E", true, 0.35, 18.0, 0.9}},
 }};
@@ -139,7 +139,8 @@ QImage _finish(const QImage& cell, const Finish& finish, bool white, int seed) {
                 const double shaded = c * (1.0 + (light - 1.0) * lit_share) + 255.0 * specular * lit_share;
                 return std::clamp(static_cast<int>(std::lround(shaded)), 0, 255);
             };
-            out.setPixel(x, y, qRgba(channel(colour.red()), channel(colour.green()), channel(colour.blue()), qAlpha(p)));
+            out.setPixel(x, y,
+                         qRgba(channel(colour.red()), channel(colour.green()), channel(colour.blue()), qAlpha(p)));
         }
     return out;
 }
@@ -168,10 +169,13 @@ int main(int argc, char* argv[]) {
             const bool white = index < 6;
             QImage piece = strip.copy(index * CELL, 0, CELL, CELL).convertToFormat(QImage::Format_ARGB32);
             if (set.finish) piece = _finish(piece, *set.finish, white, index * 7 + 3);
-            const QString name = QString("%1/%2_%3.png")
-                                     .arg(set.folder, white ? "white" : "black", PIECE_NAMES[static_cast<size_t>(index % 6)]);
-            if (piece.save(out.filePath(name))) ++written;
-            else std::fprintf(stderr, "piece_sets: cannot write %s\n", qPrintable(name));
+            const QString name =
+                QString("%1/%2_%3.png")
+                    .arg(set.folder, white ? "white" : "black", PIECE_NAMES[static_cast<size_t>(index % 6)]);
+            if (piece.save(out.filePath(name)))
+                ++written;
+            else
+                std::fprintf(stderr, "piece_sets: cannot write %s\n", qPrintable(name));
         }
     }
     std::printf("piece_sets: %d files\n", written);

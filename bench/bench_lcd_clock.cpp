@@ -29,7 +29,8 @@ std::vector<std::string> _readout(long n) {
 }
 
 void lcd_uncached(benchmark::State& state) {
-    const lcd_display::ModuleSize module = lcd_display::geometry(LCD_SIZE, lcd_display::COLUMNS, lcd_display::MAX_PITCH);
+    const lcd_display::ModuleSize module =
+        lcd_display::geometry(LCD_SIZE, lcd_display::COLUMNS, lcd_display::MAX_PITCH);
     long n = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(lcd_display::render(_readout(++n), module.columns, module.rows, LCD_SIZE, "UNLIT"));

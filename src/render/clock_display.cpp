@@ -141,7 +141,8 @@ Masks masks(std::string_view text, double scale) {
     const std::vector<int> colons = lit_colons(shown);
     const QColor full = grey_level(255);
     for (const ColonSlot& colon : COLON_X) {
-        QImage& target = std::find(colons.begin(), colons.end(), colon.slot) != colons.end() ? result.lit : result.ghost;
+        QImage& target =
+            std::find(colons.begin(), colons.end(), colon.slot) != colons.end() ? result.lit : result.ghost;
         for (int top : COLON_DOT_Y)
             fill_ellipse(target, QRectF(colon.x * s, top * s, COLON_DOT * s, COLON_DOT * s), full);
     }

@@ -68,7 +68,7 @@ Face render(std::string_view white, std::string_view black, QSize size, double s
             std::string_view panel) {
     size = size.expandedTo(MIN_SIZE);
     scale = std::max(0.01, scale);
-    const Key key{std::string(white),  std::string(black),   size.width(),          size.height(),
+    const Key key{std::string(white),   std::string(black),   size.width(),       size.height(),
                   _round(scale * 1000), std::string(palette), std::string(panel), tint().value_or("")};
     return _cache().get_or_make(key, [&] { return _draw(white, black, size, scale, palette, panel); });
 }

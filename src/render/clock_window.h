@@ -26,7 +26,7 @@ struct FacePoints {
     QPoint title;  // top-left anchor of the title
     QPoint white;  // left-centre anchors of the row labels
     QPoint black;
-    QPoint info;   // bottom-left anchor of the info line
+    QPoint info;  // bottom-left anchor of the info line
 };
 
 struct Face {

@@ -38,8 +38,7 @@ const Glyph* _own_glyph(char32_t character) {
 std::optional<char32_t> _plain_form(char32_t character) {
     for (const auto& [from, to] : PLAIN)
         if (from == character) return to;
-    const QString decomposed =
-        QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_KD);
+    const QString decomposed = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_KD);
     for (char32_t c : decomposed.toUcs4()) {
         const QChar::Category category = QChar::category(c);
         if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
@@ -116,8 +115,8 @@ std::vector<AxisTaps> _dot_taps(int dots, int pixels) {
 
 struct DotScaling {
     std::vector<AxisTaps> across, down;
-    QSize size;      // of the scaled grid
-    QPoint corner;   // where it goes in the image
+    QSize size;     // of the scaled grid
+    QPoint corner;  // where it goes in the image
 };
 
 DotScaling _dot_scaling(const Layout& at, int columns, int rows) {
@@ -154,7 +153,8 @@ QImage _placed_mask(const QImage& dots, QSize size, const DotScaling& scaling) {
         }
         uchar* out = placed.scanLine(y);
         for (int x = area.left(); x <= area.right(); ++x)
-            out[x] = static_cast<uchar>(std::clamp(row[static_cast<size_t>(x - scaling.corner.x())], 0.0f, 255.0f) + 0.5f);
+            out[x] =
+                static_cast<uchar>(std::clamp(row[static_cast<size_t>(x - scaling.corner.x())], 0.0f, 255.0f) + 0.5f);
     }
     return placed;
 }

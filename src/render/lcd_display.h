@@ -39,6 +39,7 @@ struct GlyphEntry {
 
 // Printable ASCII and fourteen more, by code point. U+25AA stands for a machine's user-defined
 // character; the glyph of "?" also stands for any character the font cannot show.
+// clang-format off
 inline constexpr std::array<GlyphEntry, 109> GLYPHS{{
     {U' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
     {U'!', {0x04, 0x04, 0x04, 0x04, 0x00, 0x00, 0x04}},
@@ -150,15 +151,14 @@ inline constexpr std::array<GlyphEntry, 109> GLYPHS{{
     {U'\u2588', {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F}},
     {U'\u25AA', {0x00, 0x00, 0x0E, 0x0E, 0x0E, 0x00, 0x00}},
 }};
+// clang-format on
 
 // Characters the font lacks, and the character shown instead.
 inline constexpr std::array<std::pair<char32_t, char32_t>, 24> PLAIN{{
-    {U'\u203E', U'-'}, {U'\u2013', U'-'}, {U'\u2014', U'-'}, {U'\u2010', U'-'}, {U'\u2011', U'-'},
-    {U'\u2018', U'\''}, {U'\u2019', U'\''}, {U'\u201A', U'\''},
-    {U'\u201C', U'"'}, {U'\u201D', U'"'}, {U'\u201E', U'"'},
-    {U'\u00F8', U'o'}, {U'\u0153', U'o'}, {U'\u00D8', U'O'}, {U'\u0152', U'O'},
-    {U'\u00E6', U'a'}, {U'\u00C6', U'A'}, {U'\u0142', U'l'}, {U'\u0141', U'L'},
-    {U'\u0111', U'd'}, {U'\u0110', U'D'}, {U'\u00FE', U't'}, {U'\u00DE', U'T'}, {U'\u0131', U'i'},
+    {U'\u203E', U'-'},  {U'\u2013', U'-'},  {U'\u2014', U'-'}, {U'\u2010', U'-'}, {U'\u2011', U'-'}, {U'\u2018', U'\''},
+    {U'\u2019', U'\''}, {U'\u201A', U'\''}, {U'\u201C', U'"'}, {U'\u201D', U'"'}, {U'\u201E', U'"'}, {U'\u00F8', U'o'},
+    {U'\u0153', U'o'},  {U'\u00D8', U'O'},  {U'\u0152', U'O'}, {U'\u00E6', U'a'}, {U'\u00C6', U'A'}, {U'\u0142', U'l'},
+    {U'\u0141', U'L'},  {U'\u0111', U'd'},  {U'\u0110', U'D'}, {U'\u00FE', U't'}, {U'\u00DE', U'T'}, {U'\u0131', U'i'},
 }};
 
 struct LcdPalette {
@@ -169,7 +169,7 @@ struct LcdPalette {
     std::string_view halo;                   // shadow, or glow when not shifted
     double halo_offset;                      // the halo's shift right and down, in dot pitches
     double halo_alpha;
-    std::string_view edge;                   // the one-pixel outline
+    std::string_view edge;  // the one-pixel outline
 };
 
 inline constexpr std::array<LcdPalette, 4> PALETTES{{
@@ -212,7 +212,8 @@ struct ModuleSize {
 };
 // The module that fills a box of `size`: the width sets the dot size (at most `max_pitch` when given),
 // then rows and columns fill what is left.
-[[nodiscard]] ModuleSize geometry(QSize size, int min_columns = COLUMNS, std::optional<double> max_pitch = std::nullopt);
+[[nodiscard]] ModuleSize geometry(QSize size, int min_columns = COLUMNS,
+                                  std::optional<double> max_pitch = std::nullopt);
 
 // The module showing `lines` (the first `rows` of them, each cut to `columns` characters; missing lines
 // are blank rows) in an opaque image of `size` (each side at least 8). A palette name not in the table

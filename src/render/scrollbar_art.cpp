@@ -51,8 +51,9 @@ QImage _draw_channel(QSize size, std::string_view panel) {
 
 QImage _draw_thumb(QSize size, ThumbState state) {
     constexpr double s = SCROLLBAR_SUPERSAMPLE;
-    const ThumbColours& colours =
-        state == ThumbState::pressed ? PRESSED_THUMB : state == ThumbState::hover ? HOVER_THUMB : NORMAL_THUMB;
+    const ThumbColours& colours = state == ThumbState::pressed ? PRESSED_THUMB
+                                  : state == ThumbState::hover ? HOVER_THUMB
+                                                               : NORMAL_THUMB;
     const QSize work = size * SCROLLBAR_SUPERSAMPLE;
     const double W = work.width(), H = work.height();
     const double R = std::max(1.0, std::min(W / 2 - s, (H - 3 * s) / 2));

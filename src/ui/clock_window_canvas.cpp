@@ -26,7 +26,7 @@ bool ClockWindowCanvas::show_face(const ClockFaceContent& content) {
     content_ = content;
     if (width() < MIN_CLOCK_CANVAS_WIDTH) return false;
     const QuellonPalette& colours = kx::palette();
-    const ShownKey key{content.white,  content.black,  content.info, width(), height(), _round(content.scale * 1000),
+    const ShownKey key{content.white,   content.black, content.info, width(), height(), _round(content.scale * 1000),
                        content.palette, colours.BAY};
     if (shown_ == key) return false;
     shown_ = key;

@@ -25,22 +25,28 @@ struct StepperColours {
 
 StepperColours _colours(const QuellonPalette* p) {
     if (p) return {p->PANEL_DARK, p->CONTROL, p->CONTROL_ACTIVE, p->IVORY, p->MUTED, p->BEZEL};
-    return {std::string(RECESSED), std::string(WALNUT_BODY), std::string(WALNUT_HIGHLIGHT), std::string(PARCHMENT),
-            "#B39462", std::string(WALNUT_EDGE)};
+    return {std::string(RECESSED),
+            std::string(WALNUT_BODY),
+            std::string(WALNUT_HIGHLIGHT),
+            std::string(PARCHMENT),
+            "#B39462",
+            std::string(WALNUT_EDGE)};
 }
 
 QString _q(const std::string& text) { return QString::fromStdString(text); }
 
 QString _key_style(const StepperColours& c) {
-    return QString("QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 0px; }"
-                   "QPushButton:pressed { background: %4; border-style: inset; }"
-                   "QPushButton:disabled { color: %5; }")
+    return QString(
+               "QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 0px; }"
+               "QPushButton:pressed { background: %4; border-style: inset; }"
+               "QPushButton:disabled { color: %5; }")
         .arg(_q(c.key), _q(c.text), _q(shade(c.key, 1.25)), _q(c.key_pressed), _q(c.muted));
 }
 
 QString _field_style(const StepperColours& c) {
-    return QString("QLineEdit { background: %1; color: %2; border: 1px inset %3; padding: %4px %4px; }"
-                   "QLineEdit:disabled { background: %1; color: %5; }")
+    return QString(
+               "QLineEdit { background: %1; color: %2; border: 1px inset %3; padding: %4px %4px; }"
+               "QLineEdit:disabled { background: %1; color: %5; }")
         .arg(_q(c.field), _q(c.text), _q(shade(c.field, 0.6)))
         .arg(FIELD_PAD)
         .arg(_q(c.muted));
@@ -102,6 +108,7 @@ Stepper::Stepper(QWidget* parent, double low, double high, double step, int deci
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // the three stay together
     layout->addWidget(minus_);
     layout->addWidget(field_);
     layout->addWidget(plus_);

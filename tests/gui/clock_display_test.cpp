@@ -39,9 +39,8 @@ TEST(ClockDisplayCells, RightAlignsTheLastSixCharactersWithoutColons) {
         const char* text;
         std::u32string cells;
     } cases[] = {
-        {"45:59", U"  4559"},    {"1:40:59", U" 14059"},     {"--:--", U"  ----"},
-        {"123:45:67", U"234567"}, {"", U"      "},           {"9:59:59", U" 95959"},
-        {"12:34:56:78", U"345678"},
+        {"45:59", U"  4559"}, {"1:40:59", U" 14059"}, {"--:--", U"  ----"},       {"123:45:67", U"234567"},
+        {"", U"      "},      {"9:59:59", U" 95959"}, {"12:34:56:78", U"345678"},
     };
     for (const auto& c : cases) EXPECT_EQ(_shown(clock_display::cells(c.text)), c.cells) << c.text;
 }
@@ -99,7 +98,7 @@ TEST(ClockDisplayRender, SchemesGlowInTheirPhosphor) {
 }
 
 TEST(ClockDisplayRender, LitSegmentsGlowAndUnlitOnesStayDark) {
-    const QPoint lit = _segment_centre(5, 'g') / clock_display::SUPERSAMPLE;   // "8" lights g
+    const QPoint lit = _segment_centre(5, 'g') / clock_display::SUPERSAMPLE;    // "8" lights g
     const QPoint ghost = _segment_centre(2, 'g') / clock_display::SUPERSAMPLE;  // "0" does not
     for (const char* palette : {"AMBER", "GREEN", "RED"}) {
         const QImage image = clock_display::render("00:08", 1.0, palette, clock_display::BACKGROUND, false);

@@ -30,9 +30,9 @@ constexpr Glyph USER_DEFINED{0x00, 0x00, 0x0E, 0x0E, 0x0E, 0x00, 0x00};
 TEST(LcdGlyphs, TheFontIsSortedCompleteAndFiveDotsWide) {
     ASSERT_EQ(lcd_display::GLYPHS.size(), 95u + 14u);
     for (char32_t c = 0x20; c < 0x7F; ++c)
-        EXPECT_TRUE(std::any_of(lcd_display::GLYPHS.begin(), lcd_display::GLYPHS.end(),
-                                [c](const auto& entry) { return entry.character == c; }))
-            << static_cast<int>(c);
+        EXPECT_TRUE(std::any_of(lcd_display::GLYPHS.begin(), lcd_display::GLYPHS.end(), [c](const auto& entry) {
+            return entry.character == c;
+        })) << static_cast<int>(c);
     for (size_t i = 0; i < lcd_display::GLYPHS.size(); ++i) {
         if (i > 0) {
             EXPECT_LT(lcd_display::GLYPHS[i - 1].character, lcd_display::GLYPHS[i].character);
@@ -90,12 +90,9 @@ TEST(LcdGeometry, TheWidthSetsTheDotSize) {
         int columns, rows;
         double pitch;
     } cases[] = {
-        {{300, 80}, 3.4, 20, 3, 300.0 / 122},
-        {{800, 60}, 3.4, 57, 3, 60.0 / 26},
-        {{600, 150}, 3.4, 29, 5, 3.4},
-        {{800, 60}, std::nullopt, 57, 3, 60.0 / 26},
-        {{340, 140}, 3.4, 20, 6, 340.0 / 122},
-        {{50, 20}, 3.4, 20, 3, 1.0},  // too small: the pitch stays 1.0
+        {{300, 80}, 3.4, 20, 3, 300.0 / 122},  {{800, 60}, 3.4, 57, 3, 60.0 / 26},
+        {{600, 150}, 3.4, 29, 5, 3.4},         {{800, 60}, std::nullopt, 57, 3, 60.0 / 26},
+        {{340, 140}, 3.4, 20, 6, 340.0 / 122}, {{50, 20}, 3.4, 20, 3, 1.0},  // too small: the pitch stays 1.0
     };
     for (const auto& c : cases) {
         const lcd_display::ModuleSize module = lcd_display::geometry(c.size, lcd_display::COLUMNS, c.max_pitch);
@@ -141,7 +138,8 @@ TEST(LcdRender, DrawsOnlyWhatFitsAndBlankRowsKeepTheirGhostGrid) {
     const QImage one = lcd_display::render({"8"}, 20, 3, size);
     const double lit = _cell_brightness(one, at, 0, 0);
     const double ghost = _cell_brightness(one, at, 0, 2);
-    const double gap = qGray(one.pixel(static_cast<int>(at.x0 + 5.5 * at.pitch), static_cast<int>(at.y0 + 20 * at.pitch)));
+    const double gap =
+        qGray(one.pixel(static_cast<int>(at.x0 + 5.5 * at.pitch), static_cast<int>(at.y0 + 20 * at.pitch)));
     EXPECT_LT(lit, ghost - 20);  // dark dots on the unlit pane
     EXPECT_LT(ghost, gap - 3);   // the ghost grid shows, a little darker than the pane between cells
 }

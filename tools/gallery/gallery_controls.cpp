@@ -14,6 +14,7 @@
 #include "gallery_pictures.h"
 #include "render/image_ops.h"
 #include "render/palette.h"
+#include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"
 #include "ui/stepper.h"
 
@@ -68,6 +69,7 @@ QImage _scrollbars() {
     bars.push_back(_bar(0.0, 1.0, 200, LIST_BAR_WIDTH, ThumbState::normal));
 
     QWidget holder;
+    holder.setStyleSheet(QString("background: %1;").arg(QString::fromStdString(p.BAY)));
     auto* layout = new QVBoxLayout(&holder);
     const ScrollingList list = scrolling_listbox(&holder, &p);
     list.list->setStyleSheet(QString("QListWidget { background: %1; color: %2; border: 1px solid %3; }"
@@ -102,11 +104,43 @@ QImage _steppers() {
     return _beside(images, p.PANEL_DARK);
 }
 
+QImage _dialog(const char* title, const std::string& message, const char* kind, const char* keys) {
+    ConsoleDialog dialog(nullptr, title, message, kind, keys);
+    QApplication::processEvents();
+    const QImage image = dialog.grab().toImage();
+    dialog.answer(std::monostate{});
+    return image;
+}
+
+QImage _dialogs() {
+    const QuellonPalette& p = palette();
+    console_dialog::Changes changes;
+    changes.palette = &p;
+    changes.title_font = DialogFont{"MicrogrammaDMedExt", 11, true};
+    console_dialog::configure(changes);
+    const QImage info = _dialog("GAME SAVED", "THE GAME WAS SAVED TO\ngames/2024-03-01 TREVA96.pgn", "info", "ok");
+    const QImage warning =
+        _dialog("ENGINE", "VANTROSK DID NOT ANSWER IN TIME. THE STANDARD ENGINE TREVA96 PLAYS INSTEAD.", "warning",
+                "retrycancel");
+    const QImage error =
+        _dialog("LOAD GAME", "THE FILE COULD NOT BE READ.\n\nline 14: unexpected token \"1-0-1\"", "error", "ok");
+    const QImage question = _dialog("NEW GAME",
+                                    "THE GAME IN PROGRESS IS NOT SAVED. SAVE IT BEFORE STARTING A NEW GAME? "
+                                    "A LONGER QUESTION WRAPS AT THE BOX'S WIDTH LIKE THIS ONE.",
+                                    "question", "yesnocancel");
+    changes.palette = nullptr;
+    changes.title_font = DialogFont{"Lucida Console", 12, true};
+    console_dialog::configure(changes);
+    return _beside({info, warning, error, question}, p.BACKGROUND);
+}
+
 }  // namespace
 
 std::vector<NamedPicture> control_pictures(std::string_view scheme) {
     const std::string name(scheme);
-    return {{"scrollbar_" + name + ".png", _scrollbars()}, {"stepper_" + name + ".png", _steppers()}};
+    return {{"dialogs_" + name + ".png", _dialogs()},
+            {"scrollbar_" + name + ".png", _scrollbars()},
+            {"stepper_" + name + ".png", _steppers()}};
 }
 
 }  // namespace kx::gallery

@@ -17,8 +17,8 @@ namespace kx::gallery {
 namespace {
 
 const std::vector<std::string> READOUT{
-    "TREVA96  WHITE  23.",  "DEPTH 18/27   +0.42", "Nf3 d5 g3 c6 Bg2 Bf4", "NODES 12.4M 1.9MN/S",
-    "TIME 0:06  PV 1/3",    "SIZILIANISCH: \u00D6FFNUNG",
+    "TREVA96  WHITE  23.", "DEPTH 18/27   +0.42", "Nf3 d5 g3 c6 Bg2 Bf4",
+    "NODES 12.4M 1.9MN/S", "TIME 0:06  PV 1/3",   "SIZILIANISCH: \u00D6FFNUNG",
 };
 
 // Pictures side by side, `gap` apart, on `background`.
@@ -83,11 +83,11 @@ std::vector<NamedPicture> lcd_pictures(std::string_view scheme) {
     const QuellonPalette& p = palette();
     const std::string backlight(lcd_display::backlight_for_theme(scheme));
     const std::vector<std::string> short_readout(READOUT.begin() + 1, READOUT.begin() + 4);
-    const QImage usual = _beside({_lcd_window({340, 160}, READOUT, "UNLIT"), _lcd_window({340, 160}, READOUT, backlight)},
-                                 p.PANEL);
+    const QImage usual =
+        _beside({_lcd_window({340, 160}, READOUT, "UNLIT"), _lcd_window({340, 160}, READOUT, backlight)}, p.PANEL);
     const QImage wide = _beside({_lcd_window({820, 76}, short_readout, backlight)}, p.PANEL);
-    const QImage large = _beside({_lcd_window({600, 170}, READOUT, "UNLIT"), _lcd_window({300, 90}, short_readout, backlight)},
-                                 p.PANEL);
+    const QImage large =
+        _beside({_lcd_window({600, 170}, READOUT, "UNLIT"), _lcd_window({300, 90}, short_readout, backlight)}, p.PANEL);
     return {{"lcd_" + std::string(scheme) + ".png", _below({usual, wide, large}, p.PANEL)}};
 }
 
@@ -102,9 +102,9 @@ NamedPicture lcd_glyph_sheet() {
     lines.push_back("\u00F1\u00E9\u00F8\u0131\u203E\u2014\u201E\u20AC\u00C5\uFB01");  // fallbacks
     const int rows = static_cast<int>(lines.size());
     const QSize size(24 * 6 * 4 + 8, rows * 8 * 4 + 8);
-    QImage sheet = _beside({lcd_display::render(lines, 24, rows, size, "UNLIT"),
-                            lcd_display::render(lines, 24, rows, size, "BLUE")},
-                           "#181411");
+    QImage sheet = _beside(
+        {lcd_display::render(lines, 24, rows, size, "UNLIT"), lcd_display::render(lines, 24, rows, size, "BLUE")},
+        "#181411");
     return {"lcd_glyphs.png", sheet};
 }
 

@@ -36,7 +36,7 @@ struct Finish {
     bool grain = false;            // wood grain between the two tones, else a vertical gradient
     double specular = 0.0;         // strength of the highlight
     double shininess = 20.0;
-    double relief = 1.0;  // height of the rounded body the light falls on
+    double relief = 1.0;           // height of the rounded body the light falls on
 };
 
 struct SetSource {

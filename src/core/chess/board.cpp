@@ -158,6 +158,20 @@ void Board::make_move(Move m) {
     checkers_ = attackers_to(king_square(them), occupied()) & pieces(us);
 }
 
+void Board::make_null_move() {
+    undo_.push_back({key_, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
+    moves_.push_back(Move());
+    key_ ^= KEYS.black_to_move;
+    if (en_passant_ != NO_SQUARE) {
+        key_ ^= KEYS.en_passant_file[file_of(en_passant_)];
+        en_passant_ = NO_SQUARE;
+    }
+    halfmove_clock_ = 0;
+    if (side_ == BLACK) ++fullmove_number_;
+    side_ = ~side_;
+    checkers_ = 0;
+}
+
 void Board::unmake_move() {
     const Move m = moves_.back();
     const Undo undo = undo_.back();
@@ -172,7 +186,7 @@ void Board::unmake_move() {
         const CastlingRookMove rook = castling_rook(to);
         move_piece(rook.to, rook.from);
         move_piece(to, from);
-    } else {
+    } else if (!m.is_none()) {  // a null move moved no piece
         if (m.kind() == MoveKind::PROMOTION) {
             take_piece(to);
             add_piece(to, make_piece(us, PAWN));

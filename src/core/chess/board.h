@@ -55,8 +55,12 @@ public:
 
     // Precondition: `m` is legal here (taken from generate_legal or a parser that checked it).
     void make_move(Move m);
-    // Precondition: the move stack is not empty.
+    // Precondition: the move stack is not empty. Also takes back a null move.
     void unmake_move();
+    // Passes the turn, for a search that asks what the other side would do if it could move twice.
+    // Pushes "no move" onto the move stack; repetitions are not counted across it.
+    // Precondition: the side to move is not in check.
+    void make_null_move();
     [[nodiscard]] const std::vector<Move>& move_stack() const { return moves_; }
 
     // How often the current position has occurred since the last capture or pawn move, counting

@@ -83,6 +83,12 @@ public:
         return true;
     }
 
+    // Ends the engine's input, as a GUI that goes away does.
+    void close_input() {
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
+    }
+
     // The next line without its line end; nothing when `timeout` passes first or the output ends.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;

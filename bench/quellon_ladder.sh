@@ -14,7 +14,7 @@ GAMES=${1:-40}
 shift || true
 BUILD=${BUILD:-build/release}
 OUT=${OUT:-build/ladder}
-QUELLON=assets/engines/quellon/QuellonCpp
+QUELLON=${QUELLON:-assets/engines/quellon/QuellonCpp}
 MATCH=$BUILD/bin/uci_match
 STOCKFISH=${STOCKFISH:-/usr/games/stockfish}
 # Stockfish's limited strength picks its move once an iteration of a depth that grows with the

@@ -180,12 +180,20 @@ constexpr Pair ON_SEVENTH_RANK = {14, 24};
 constexpr Pair BISHOP_PAIR = {30, 48};
 constexpr Pair MINOR_BEHIND_PAWN = {8, 2};
 constexpr Pair TEMPO = {12, 4};
+constexpr Pair KNIGHT_OUTPOST = {22, 12};
+constexpr Pair BISHOP_OUTPOST = {10, 5};
+constexpr Pair THREAT_BY_PAWN = {32, 26};
+constexpr Pair THREAT_BY_MINOR = {22, 16};
+constexpr Pair THREAT_BY_ROOK = {20, 12};
+constexpr Pair HANGING = {14, 10};
+constexpr Pair HANGING_PAWN = {3, 8};
 
 constexpr int SHIELD_MISSING = 16;
 constexpr int SHIELD_ADVANCED = 8;
 constexpr int OPEN_FILE_AT_KING = 14;
 constexpr int KING_ATTACK_WEIGHT[6] = {0, 2, 2, 3, 5, 0};
 constexpr int KING_DANGER_CAP = 500;
+constexpr int SAFE_CHECK_WEIGHT[6] = {0, 4, 3, 5, 4, 0};
 constexpr int MINOR_PIECE_ADVANTAGE = 350;
 
 Bitboard forward_ranks(Color c, Square s) {
@@ -209,7 +217,12 @@ public:
     explicit Evaluator(const Board& board) : b_(board) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
-            king_zone_[c] = king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
+            // The king's square, its neighbours, and the squares in front of those.
+            const Bitboard around = king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
+            king_zone_[c] = around | (c == WHITE ? shift<NORTH>(around) : shift<SOUTH>(around));
+            attacked_by_[c][PAWN] = pawn_attacks_[c];
+            attacked_by_[c][KING] = king_attacks(b_.king_square(c));
+            attacked_[c] = pawn_attacks_[c] | attacked_by_[c][KING];
         }
     }
 
@@ -217,8 +230,8 @@ public:
         int phase = 0;
         Pair side[2];
         for (const Color c : {WHITE, BLACK}) side[c] = material_and_placement(c, phase) + pawns(c) + pieces(c);
-        // The attackers of each king are counted while the other side's pieces are looked at.
-        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c);
+        // Both sides' attacks are known from here on.
+        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
         total += b_.side_to_move() == WHITE ? TEMPO : TEMPO * -1;
         phase = std::min(phase, FULL_PHASE);
@@ -298,6 +311,8 @@ private:
             while (bb) {
                 const Square s = pop_lsb(bb);
                 const Bitboard attacks = piece_attacks(PieceType(t), s, occupied);
+                attacked_by_[c][t] |= attacks;
+                attacked_[c] |= attacks;
                 p += MOBILITY_WEIGHT[t] * (popcount(attacks & safe) - MOBILITY_CENTRE[t]);
                 if (attacks & king_zone_[them]) {
                     ++king_attackers_[them];
@@ -305,6 +320,11 @@ private:
                 }
                 if (t == KNIGHT || t == BISHOP) {
                     if (our_pawns & square_bb(stop_square(c, s))) p += MINOR_BEHIND_PAWN;
+                    // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
+                    const int rank = relative_rank(c, s);
+                    if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
+                        !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
+                        p += t == KNIGHT ? KNIGHT_OUTPOST : BISHOP_OUTPOST;
                 } else if (relative_rank(c, s) == 6 &&
                            ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) ||
                             relative_rank(c, b_.king_square(them)) == 7)) {
@@ -334,11 +354,32 @@ private:
             const int steps = std::abs(rank_of(nearest) - rank_of(king));
             if (steps > 1) penalty += SHIELD_ADVANCED * std::min(steps - 1, 2);
         }
-        if (b_.pieces(them, QUEEN) && king_attackers_[c] >= 2) {
-            const int units = king_attack_units_[c];
+        // Checks the other side can give on squares we do not guard.
+        const Bitboard occupied = b_.occupied();
+        const Bitboard safe = ~attacked_[c] & ~b_.pieces(them);
+        const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
+        int units = king_attack_units_[c];
+        units += SAFE_CHECK_WEIGHT[KNIGHT] * popcount(knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
+        units += SAFE_CHECK_WEIGHT[BISHOP] * popcount(diagonal & attacked_by_[them][BISHOP] & safe);
+        units += SAFE_CHECK_WEIGHT[ROOK] * popcount(straight & attacked_by_[them][ROOK] & safe);
+        units += SAFE_CHECK_WEIGHT[QUEEN] * popcount((diagonal | straight) & attacked_by_[them][QUEEN] & safe);
+        if (b_.pieces(them, QUEEN) && (king_attackers_[c] >= 2 || units > king_attack_units_[c]))
             penalty += std::min(KING_DANGER_CAP, units * units / 4);
-        }
         return {-penalty, 0};
+    }
+
+    // Pieces of the other side that ours attack: by a pawn, by a lesser piece, or left unguarded.
+    Pair threats(Color c) const {
+        const Color them = ~c;
+        const Bitboard their_pieces = b_.pieces(them) & ~b_.pieces(them, PAWN) & ~b_.pieces(them, KING);
+        const Bitboard majors = b_.pieces(them, ROOK) | b_.pieces(them, QUEEN);
+        Pair p;
+        p += THREAT_BY_PAWN * popcount(their_pieces & attacked_by_[c][PAWN]);
+        p += THREAT_BY_MINOR * popcount(majors & (attacked_by_[c][KNIGHT] | attacked_by_[c][BISHOP]));
+        p += THREAT_BY_ROOK * popcount(b_.pieces(them, QUEEN) & attacked_by_[c][ROOK]);
+        p += HANGING * popcount(their_pieces & attacked_[c] & ~attacked_[them]);
+        p += HANGING_PAWN * popcount(b_.pieces(them, PAWN) & attacked_[c] & ~attacked_[them]);
+        return p;
     }
 
     int endgame_scale(Color strong) const {
@@ -380,6 +421,8 @@ private:
 
     const Board& b_;
     Bitboard pawn_attacks_[2]{};
+    Bitboard attacked_by_[2][6]{};
+    Bitboard attacked_[2]{};
     Bitboard king_zone_[2]{};
     int king_attackers_[2]{};
     int king_attack_units_[2]{};

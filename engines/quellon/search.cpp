@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/chess/uci_move.h"
+#include "engines/quellon/depth_strength.h"
 #include "engines/quellon/evaluation.h"
 
 namespace kx::quellon {
@@ -15,12 +16,17 @@ namespace {
 
 constexpr int ASPIRATION_FROM_DEPTH = 5;
 constexpr int ASPIRATION_WINDOW = 30;
-constexpr int REVERSE_FUTILITY_DEPTH = 6;
+// The pruning is kept light: Quellon's levels are fixed depths, and each ply should count.
+constexpr int REVERSE_FUTILITY_DEPTH = 3;
 constexpr int REVERSE_FUTILITY_MARGIN = 90;  // per ply of depth left
+constexpr int NULL_MOVE_REDUCTION = 3;       // and one more for every NULL_MOVE_DEPTH_STEP plies
+constexpr int NULL_MOVE_DEPTH_STEP = 8;
+constexpr double LATE_MOVE_REDUCTION_BASE = 0.25;
+constexpr double LATE_MOVE_REDUCTION_DIVISOR = 5.0;
 constexpr int NULL_MOVE_MIN_DEPTH = 3;
 constexpr int FUTILITY_DEPTH = 3;
 constexpr int FUTILITY_MARGIN = 110;  // base and per ply
-constexpr int LATE_MOVE_PRUNING_DEPTH = 3;
+constexpr int LATE_MOVE_PRUNING_DEPTH = 2;
 constexpr int QUIESCENCE_DELTA = 200;
 constexpr int NO_EVAL = -INFINITE_SCORE;
 // How often (in nodes) the clock and the stop signal are looked at.
@@ -31,7 +37,7 @@ struct ReductionTable {
     std::array<std::array<int, 64>, 64> r{};
     ReductionTable() {
         for (int d = 1; d < 64; ++d)
-            for (int m = 1; m < 64; ++m) r[d][m] = int(0.75 + std::log(d) * std::log(m) / 2.25);
+            for (int m = 1; m < 64; ++m) r[d][m] = int(LATE_MOVE_REDUCTION_BASE + std::log(d) * std::log(m) / LATE_MOVE_REDUCTION_DIVISOR);
     }
 };
 const ReductionTable REDUCTIONS;
@@ -99,6 +105,17 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
         if (plan_.hard_ms >= 0 && is_mate_score(score) && depth > MATE_SCORE - std::abs(score) + 2) break;
         if (limits.nodes > 0 && nodes_ >= limits.nodes) break;
     }
+    const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
+                            !limits.ponder;
+    // A mate seen is a mate played, at every depth.
+    if (depth_only && completed_depth_ == limits.depth && depth_margin(limits.depth) > 0 && root_moves_.size() > 1 &&
+        !is_mate_score(score)) {
+        const int chosen = choose_at_depth_strength(limits.depth, score);
+        if (!stopped_) {
+            score = chosen;
+            report_iteration(limits.depth, score);
+        }
+    }
     wait_for_release();
 
     result.best = best_move_;
@@ -137,6 +154,37 @@ int Searcher::aspiration_search(int depth, int previous_score) {
             beta = INFINITE_SCORE;
         }
     }
+}
+
+int Searcher::choose_at_depth_strength(int depth, int best_score) {
+    const int margin = depth_margin(depth);
+    const int floor = best_score - margin;
+    const zobrist::Key key = board_.key();
+    Move chosen = best_move_;
+    int chosen_score = best_score;
+    int chosen_value = best_score + depth_variation(key, best_move_, margin);
+    const std::vector<RootMove> candidates = root_moves_;
+    for (const RootMove& candidate : candidates) {
+        if (candidate.move == best_move_) continue;
+        // Only whether the move stays within the margin matters, and its score if it does.
+        board_.make_move(candidate.move);
+        const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
+        const int score = std::min(-search(-(best_score + 1), -(floor - 1), new_depth, 1, true, true), best_score);
+        board_.unmake_move();
+        if (stopped_) return best_score;
+        if (score < floor) continue;
+        const int value = score + depth_variation(key, candidate.move, margin);
+        if (value > chosen_value) {
+            chosen_value = value;
+            chosen = candidate.move;
+            chosen_score = score;
+        }
+    }
+    if (chosen != best_move_) {
+        best_move_ = chosen;
+        root_pv_.assign(1, chosen);
+    }
+    return chosen_score;
 }
 
 int Searcher::root_search(int alpha, int beta, int depth) {
@@ -231,7 +279,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             return static_eval;
         if (null_allowed && depth >= NULL_MOVE_MIN_DEPTH && static_eval >= beta &&
             has_pieces(board_, board_.side_to_move())) {
-            const int reduction = 3 + depth / 4 + std::min(3, (static_eval - beta) / 200);
+            const int reduction = NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_STEP + std::min(3, (static_eval - beta) / 200);
             board_.make_null_move();
             const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false, false);
             board_.unmake_move();

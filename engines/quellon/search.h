@@ -67,6 +67,8 @@ private:
     };
 
     int aspiration_search(int depth, int previous_score);
+    // After a search limited only by depth: the move played at that depth's strength.
+    int choose_at_depth_strength(int depth, int best_score);
     int root_search(int alpha, int beta, int depth);
     int search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed);
     int quiescence(int alpha, int beta, int ply, bool pv_node);

@@ -127,8 +127,9 @@ TEST_F(QuellonUci, GoDepthReportsEachIterationAndPlaysALegalMove) {
         std::string final_info;
         for (const std::string& line : lines) {
             if (line.rfind("info depth ", 0) != 0) continue;
+            // Each depth in turn; the last may be reported twice, for the move finally chosen.
             const int depth = std::stoi(*field(line, "depth"));
-            EXPECT_EQ(depth, last_depth + 1) << line;
+            EXPECT_TRUE(depth == last_depth + 1 || (depth == c.depth && last_depth == c.depth)) << line;
             last_depth = depth;
             final_info = line;
             for (const char* key : {"seldepth", "score", "nodes", "nps", "time", "pv"})

@@ -78,8 +78,9 @@ void UciEngine::bench(int depth) {
         cpu_times.push_back(cpu_ms);
         nodes += result.nodes;
         total_ms += ms;
-        out_.line("info string bench position " + std::to_string(index) + " time " + std::to_string(ms) + " cpu " + std::to_string(cpu_ms) +
-                  " nodes " + std::to_string(result.nodes) + " move " + chess::to_uci(result.best));
+        out_.line("info string bench position " + std::to_string(index) + " time " + std::to_string(ms) + " cpu " +
+                  std::to_string(cpu_ms) + " nodes " + std::to_string(result.nodes) + " move " +
+                  chess::to_uci(result.best) + " fen " + fen);
     }
     const std::int64_t cpu_total = std::accumulate(cpu_times.begin(), cpu_times.end(), std::int64_t(0));
     out_.line("Positions: " + std::to_string(times.size()) + " depth " + std::to_string(depth));

@@ -191,6 +191,8 @@ constexpr Pair HANGING_PAWN = {3, 8};
 constexpr int SHIELD_MISSING = 16;
 constexpr int SHIELD_ADVANCED = 8;
 constexpr int OPEN_FILE_AT_KING = 14;
+// By the ranks between the storming pawn and the king.
+constexpr int PAWN_STORM[5] = {0, 0, 30, 18, 8};
 constexpr int KING_ATTACK_WEIGHT[6] = {0, 2, 2, 3, 5, 0};
 constexpr int KING_DANGER_CAP = 500;
 constexpr int SAFE_CHECK_WEIGHT[6] = {0, 4, 3, 5, 4, 0};
@@ -353,6 +355,16 @@ private:
             const Square nearest = c == WHITE ? lsb(shield) : Square(63 - std::countl_zero(shield));
             const int steps = std::abs(rank_of(nearest) - rank_of(king));
             if (steps > 1) penalty += SHIELD_ADVANCED * std::min(steps - 1, 2);
+        }
+        // Enemy pawns marching on the king's files open lines against it.
+        if (relative_rank(c, king) <= 1) {
+            for (int file = std::max(0, file_of(king) - 1); file <= std::min(7, file_of(king) + 1); ++file) {
+                const Bitboard storm = b_.pieces(them, PAWN) & file_bb(file) & ahead;
+                if (!storm) continue;
+                const Square front = c == WHITE ? lsb(storm) : Square(63 - std::countl_zero(storm));
+                const int distance_to_king = std::abs(rank_of(front) - rank_of(king));
+                if (distance_to_king <= 4) penalty += PAWN_STORM[distance_to_king];
+            }
         }
         // Checks the other side can give on squares we do not guard.
         const Bitboard occupied = b_.occupied();

@@ -40,8 +40,8 @@ wanted() {
 }
 SELECTED=("$@")
 
-sf_depth() {  # the depth at which Stockfish's limited strength has chosen its move, plus one
-  awk -v e="$1" 'BEGIN { l = ((e - 1346.6) / 143.4); l = l > 0 ? exp(log(l) / 0.806) : 0; if (l > 19) l = 19; print int(l) + 2 }'
+sf_depth() {  # the depth at which Stockfish's limited strength has chosen its move
+  awk -v e="$1" 'BEGIN { l = ((e - 1346.6) / 143.4); l = l > 0 ? exp(log(l) / 0.806) : 0; if (l > 19) l = 19; print int(l) + 1 }'
 }
 
 declare -A MEASURED MARGIN

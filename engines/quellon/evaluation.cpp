@@ -279,6 +279,7 @@ private:
         return p;
     }
 
+    // Precondition: `s` holds a pawn of `c`, which never stands on its last rank.
     static Square stop_square(Color c, Square s) { return Square(c == WHITE ? s + 8 : s - 8); }
 
     Pair passed_pawn(Color c, Square s, int rank) const {
@@ -321,7 +322,8 @@ private:
                     king_attack_units_[them] += KING_ATTACK_WEIGHT[t] * popcount(attacks & king_zone_[them]);
                 }
                 if (t == KNIGHT || t == BISHOP) {
-                    if (our_pawns & square_bb(stop_square(c, s))) p += MINOR_BEHIND_PAWN;
+                    const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
+                    if (our_pawns & in_front) p += MINOR_BEHIND_PAWN;
                     // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
                     const int rank = relative_rank(c, s);
                     if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&

@@ -8,7 +8,7 @@ namespace kx::quellon {
 namespace {
 
 // By depth: chosen by playing each level's depth against opponents of its rating (bench/quellon_ladder.sh).
-constexpr std::array<int, 13> MARGIN_BY_DEPTH = {0, 400, 300, 250, 220, 200, 160, 130, 100, 70, 40, 20, 0};
+constexpr std::array<int, 13> MARGIN_BY_DEPTH = {0, 600, 520, 450, 420, 390, 320, 260, 180, 100, 0, 0, 0};
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // ratings are measured (src/core/quellon_levels.h); a plain search of a few plies with a full
 // quiescence search plays far better than a beginner, so at shallow depths the move is chosen among
 // those that lose at most a margin, with a variation drawn from the position. The margin shrinks
-// with the depth and is zero from the depth of the strongest level on. Pure functions; any thread.
+// with the depth and is zero at the depths of the strongest levels. Searches limited by time, by
+// nodes or by "stop" always play their best move. Pure functions; any thread.
 
 #include "core/chess/move.h"
 #include "core/chess/zobrist.h"

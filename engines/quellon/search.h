@@ -1,7 +1,8 @@
 #pragma once
 // The search: iterative deepening over a principal-variation alpha-beta search with a quiescence
 // search at the leaves, the transposition table, null-move and late-move reductions, check
-// extensions and a little pruning of hopeless quiet moves near the leaves.
+// extensions and a little pruning of hopeless quiet moves near the leaves. A search limited only
+// by depth plays at that depth's strength (depth_strength.h).
 //
 // A Searcher belongs to the engine and is driven by one search thread at a time; the command
 // thread talks to a running search only through SearchSignals.

@@ -61,6 +61,7 @@ struct SegmentLineLayout {
 class MachineDisplay {
 public:
     explicit MachineDisplay(DisplayClock clock = monotonic_seconds);
+    ~MachineDisplay();
     MachineDisplay(const MachineDisplay&) = delete;
     MachineDisplay& operator=(const MachineDisplay&) = delete;
 

@@ -212,11 +212,14 @@ struct MachineDisplay::State {
     std::string decode_digits() {
         if (layout) return decode_with_layout();
         if (unreadable_digits || digits.empty() || _kind_of_width(widest_digit()) == "unknown") return {};
+        const int widest = widest_digit();
         std::vector<Cell> cells;
         cells.reserve(digits.size());
         for (const auto& [number, name] : digits) {
             const std::int64_t value = value_of(name);
-            const int width = digit_width(number);
+            int width = digit_width(number);
+            // A digit whose own lamps have not told its kind yet is taken to be like the widest.
+            if (width >= 9 && width <= 12) width = widest;
             if (width > 8) {
                 AlphanumericCell cell = decode_alphanumeric(value, width >= 15 ? 16 : 14);
                 cells.push_back({std::move(cell.candidates), cell.point});

@@ -326,6 +326,9 @@ void MachineDisplay::reset() {
     auto fresh = std::make_unique<State>();
     fresh->unreadable_digits = state_->unreadable_digits;
     fresh->layout = std::move(state_->layout);
+    // The segment line comes from the machine's key table, which a restart of the process keeps.
+    fresh->line = std::move(state_->line);
+    fresh->line_names = std::move(state_->line_names);
     state_ = std::move(fresh);
 }
 

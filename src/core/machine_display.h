@@ -68,7 +68,8 @@ public:
     // Takes one trimmed line of the engine's standard output. True when it was a digit, lamp,
     // watched-memory or LCD line and is now recorded; false for anything else (a UCI line).
     bool note(std::string_view line);
-    // Forgets everything except the unreadable-digits flag and the digit layout.
+    // Forgets everything except the machine's settings: the unreadable-digits flag, the digit
+    // layout and the segment line's layout (not what it showed).
     void reset();
 
     // Set by the engine adapter from the machine key before the emulator starts; kept across resets.

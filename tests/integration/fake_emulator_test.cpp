@@ -150,6 +150,27 @@ TEST_F(FakeEmulator, EveryDisplayKindDecodesToWhatTheMachineShows) {
     }
 }
 
+TEST_F(FakeEmulator, AnswersWithTheFirstLegalMoveOrNone) {
+    const struct {
+        const char* position;
+        const char* move;
+    } cases[] = {
+        {"startpos", "b1c3"},
+        {"startpos moves g1f3 g8f6 b1c3 b8c6", "a1b1"},
+        {"fen 4k3/8/8/8/8/8/4r3/R3K3 w Q - 0 1", "e1f1"},        // in check: only the king may move
+        {"fen 7k/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "(none)"},       // mated
+        {"fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1 moves e8d8", "e1f1"},  // moves after a FEN
+    };
+    FakeMachine machine(folder.path(), "--display leds --think-ms 50");
+    machine.handshake();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        machine.send(std::string("position ") + c.position);
+        machine.send("go");
+        EXPECT_EQ(machine.best_move(), c.move);
+    }
+}
+
 TEST_F(FakeEmulator, CharacterLcd) {
     FakeMachine machine(folder.path(), "--display lcd --think-ms 300");
     machine.handshake();

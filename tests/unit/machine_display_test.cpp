@@ -396,10 +396,12 @@ TEST_F(Recorded, ResetForgetsAllButTheMachineSettings) {
     EXPECT_EQ(display.lamp_log_length(), 0u);
     EXPECT_EQ(display.reading(), ReadingDirection::undecided);
     EXPECT_EQ(display.text(), "");
-    // The layout survives; the segment line is declared again by its owner.
-    play({{2.0, line("digit4", S7_1)}, {2.0, "colon = 1"}});
+    EXPECT_EQ(display.segment_line(), "");
+    // The machine's settings survive: its digit layout and its segment line.
+    play({{2.0, line("digit4", S7_1)}, {2.0, "colon = 1"}, {2.0, "s1.2 = 1"}, {2.0, "s1.3 = 1"}});
     now = 3.0;
     EXPECT_EQ(display.text(), "      1:  ");
+    EXPECT_EQ(display.segment_line(), "1");
 }
 
 TEST_F(Recorded, UciAndMalformedLinesChangeNothing) {

@@ -1,0 +1,46 @@
+#include "core/human_think.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <random>
+
+namespace kx {
+
+ThinkWindow think_window(bool quellon, const EngineControl& control) {
+    if (!quellon) return {HUMAN_THINK.base_min_s, HUMAN_THINK.base_max_s};
+    const QuellonLevel level = find_level(control.level).value_or(*find_level(DEFAULT_LEVEL));
+    return {level.think_min_ms / 1000.0, level.think_max_ms / 1000.0};
+}
+
+RandomSource process_random_source() {
+    return [] {
+        static std::mutex mutex;
+        static std::mt19937_64 engine{std::random_device{}()};
+        std::lock_guard lock(mutex);
+        return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+    };
+}
+
+double think_factor(const ThinkPosition& position) {
+    const HumanThinkTable& t = HUMAN_THINK;
+    if (position.legal_moves <= 1) return t.forced_factor;
+    if (position.in_check && position.legal_moves <= 3) return t.check_evasion_factor;
+    if (position.recapture) return t.recapture_factor;
+    if (position.book || position.fullmove_number <= t.opening_moves) return t.opening_factor;
+    if (position.pieces <= t.endgame_pieces) return t.endgame_factor;
+    if (position.legal_moves >= t.complex_moves && position.captures >= t.complex_captures) return t.complex_factor;
+    return 1.0;
+}
+
+std::int64_t human_think_time_ms(const ThinkPosition& position, ThinkWindow window,
+                                 std::optional<std::int64_t> budget_ms, const RandomSource& random) {
+    const double base = window.min_s + (window.max_s - window.min_s) * random();
+    double factor = think_factor(position);
+    if (random() < HUMAN_THINK.long_think_chance) factor *= HUMAN_THINK.long_think_factor;
+    double seconds = std::clamp(base * factor, HUMAN_THINK.min_s, HUMAN_THINK.max_s);
+    if (budget_ms) seconds = std::min(seconds, static_cast<double>(*budget_ms) * HUMAN_THINK.clock_share / 1000);
+    return static_cast<std::int64_t>(std::nearbyint(seconds * 1000));
+}
+
+}  // namespace kx

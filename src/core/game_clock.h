@@ -48,9 +48,9 @@ struct ClockFaceContext {
     bool game_over = false;
     // Set while the engine thinks under a time per move: the mover's stopwatch then counts down
     // from it.
-    std::optional<std::int64_t> countdown_ms;
+    std::optional<std::int64_t> countdown_ms{};
     // The engine control in words ("fixed depth 6"), for the info line without a clock.
-    std::string engine_control_text;
+    std::string engine_control_text{};
 };
 
 class GameClock {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <iterator>
 
 #include "core/app_config.h"
 #include "core/app_paths.h"
@@ -66,11 +66,11 @@ OpeningDatabase OpeningDatabase::load(const std::filesystem::path& path, const L
     if (error) return not_loaded(error.message());
     if (size > MAX_FILE_BYTES) return not_loaded("the file is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) return not_loaded("the file cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) return not_loaded("the file cannot be read");
     Json data;
     try {
-        data = Json::parse(text.str());
+        data = Json::parse(text);
     } catch (const Json::exception& parse_error) {
         return not_loaded(parse_error.what());
     }

@@ -57,9 +57,9 @@ void GameClock::set_time_control(std::string label, TimeControl spec, bool game_
     stopwatch_reset(game_has_moves);
 }
 
-std::optional<std::int64_t> GameClock::remaining(Side side) const {
+std::optional<std::int64_t> GameClock::remaining(chess::Color side) const {
     if (!remaining_) return std::nullopt;
-    return (*remaining_)[_index(side)];
+    return (*remaining_)[side];
 }
 
 bool GameClock::start(bool match_running) {
@@ -70,20 +70,20 @@ bool GameClock::start(bool match_running) {
 
 void GameClock::stop() { started_at_.reset(); }
 
-GameClock::Tick GameClock::tick(Side to_move, bool game_over, bool match_running) {
+GameClock::Tick GameClock::tick(chess::Color to_move, bool game_over, bool match_running) {
     if (!spec_ || game_over || match_running) return {};
     const auto expired = consume(to_move, match_running);
     return {start(match_running), expired};
 }
 
-std::optional<Side> GameClock::consume(Side side, bool match_running) {
+std::optional<chess::Color> GameClock::consume(chess::Color side, bool match_running) {
     if (!started_at_ || match_running || !remaining_ || flag_fallen_) return std::nullopt;
     const std::int64_t now = now_();
     if (move_count_ == 0) {
         started_at_ = now;
         return std::nullopt;
     }
-    std::int64_t& left = (*remaining_)[_index(side)];
+    std::int64_t& left = (*remaining_)[side];
     left = std::max<std::int64_t>(0, left - std::max<std::int64_t>(0, now - *started_at_));
     started_at_ = now;
     if (left > 0 || per_move_ms_ > 0) return std::nullopt;
@@ -91,19 +91,19 @@ std::optional<Side> GameClock::consume(Side side, bool match_running) {
     return side;
 }
 
-GameClock::MoveOutcome GameClock::finish_move(Side moving, bool match_running) {
+GameClock::MoveOutcome GameClock::finish_move(chess::Color moving, bool match_running) {
     const std::int64_t now = now_();
-    if (move_started_) last_move_ms_[_index(moving)] = now - *move_started_;
+    if (move_started_) last_move_ms_[moving] = now - *move_started_;
     move_started_ = now;
     if (!spec_ || !remaining_ || flag_fallen_) return {};
     // A flag that falls during the move ends the game there: no increment on a lost clock.
     if (const auto expired = consume(moving, match_running)) return {expired, false};
-    std::int64_t& left = (*remaining_)[_index(moving)];
+    std::int64_t& left = (*remaining_)[moving];
     if (per_move_ms_ > 0) {
         left = *limit_;
     } else {
         left += increment_ms_;
-        if (std::optional<int>& to_go = moves_to_go_[_index(moving)]; to_go && --*to_go == 0) {
+        if (std::optional<int>& to_go = moves_to_go_[moving]; to_go && --*to_go == 0) {
             left += extra_period_ms(*spec_);
             to_go = spec_->extra_moves > 0 ? std::optional<int>(spec_->extra_moves) : std::nullopt;
         }
@@ -113,11 +113,11 @@ GameClock::MoveOutcome GameClock::finish_move(Side moving, bool match_running) {
     return {std::nullopt, start(match_running)};
 }
 
-std::int64_t GameClock::engine_time_budget_ms(Side side) const {
+std::int64_t GameClock::engine_time_budget_ms(chess::Color side) const {
     if (per_move_ms_ > 0) return per_move_ms_;
     if (!remaining_) return UNTIMED_BUDGET_MS;
-    const std::int64_t left = (*remaining_)[_index(side)];
-    const std::optional<int> to_go = moves_to_go_[_index(side)];
+    const std::int64_t left = (*remaining_)[side];
+    const std::optional<int> to_go = moves_to_go_[side];
     const std::int64_t moves = to_go ? std::max<std::int64_t>(2, *to_go + 1)
                                      : std::max<std::int64_t>(10, 40 - move_count_ / 2);
     const std::int64_t reserve = std::max<std::int64_t>(1000, left / 20);
@@ -138,7 +138,7 @@ std::array<std::optional<std::int64_t>, 2> GameClock::stopwatch_values(const Clo
     if (!move_started_ || context.game_over) return last_move_ms_;
     const std::int64_t elapsed = now_() - *move_started_;
     std::array<std::optional<std::int64_t>, 2> values = last_move_ms_;
-    values[_index(context.to_move)] =
+    values[context.to_move] =
         context.countdown_ms ? std::max<std::int64_t>(0, *context.countdown_ms - elapsed) : elapsed;
     return values;
 }
@@ -170,7 +170,7 @@ std::string GameClock::info_text(const std::string& engine_control_text) const {
 
 ClockFace GameClock::face(const ClockFaceContext& context) const {
     const auto times = !spec_ && !match_clock_shown_ ? stopwatch_values(context)
-                                                      : std::array{remaining(Side::white), remaining(Side::black)};
+                                                      : std::array{remaining(chess::WHITE), remaining(chess::BLACK)};
     return {info_text(context.engine_control_text), clock_text(times[0]), clock_text(times[1])};
 }
 

@@ -14,13 +14,10 @@
 #include <string>
 #include <utility>
 
+#include "core/chess/types.h"
 #include "core/time_control.h"
 
 namespace kx {
-
-enum class Side : std::uint8_t { white, black };
-
-[[nodiscard]] constexpr Side opponent(Side side) { return side == Side::white ? Side::black : Side::white; }
 
 inline constexpr int CLOCK_TICK_MS = 250;
 // What the engine gets per move when no clock counts its time.
@@ -44,7 +41,7 @@ struct ClockFace {
 
 // What the face needs from outside the clock.
 struct ClockFaceContext {
-    Side to_move = Side::white;
+    chess::Color to_move = chess::WHITE;
     bool game_over = false;
     // Set while the engine thinks under a time per move: the mover's stopwatch then counts down
     // from it.
@@ -66,8 +63,8 @@ public:
     [[nodiscard]] bool has_clock() const { return spec_.has_value(); }
     [[nodiscard]] bool is_per_move() const { return per_move_ms_ > 0; }
     [[nodiscard]] bool running() const { return started_at_.has_value(); }
-    [[nodiscard]] std::optional<std::int64_t> remaining(Side side) const;
-    [[nodiscard]] std::optional<int> moves_to_go(Side side) const { return moves_to_go_[_index(side)]; }
+    [[nodiscard]] std::optional<std::int64_t> remaining(chess::Color side) const;
+    [[nodiscard]] std::optional<int> moves_to_go(chess::Color side) const { return moves_to_go_[side]; }
     [[nodiscard]] int move_count() const { return move_count_; }
 
     // True when ticks are wanted: a clock is set and no engine match runs. Counting starts now
@@ -77,25 +74,25 @@ public:
 
     struct Tick {
         bool again = false;               // call tick() once more after CLOCK_TICK_MS
-        std::optional<Side> expired;      // this side has just lost on time
+        std::optional<chess::Color> expired;      // this side has just lost on time
     };
-    [[nodiscard]] Tick tick(Side to_move, bool game_over, bool match_running);
+    [[nodiscard]] Tick tick(chess::Color to_move, bool game_over, bool match_running);
 
     // Charges `side` for the time since counting began. Nothing before the first move under this
     // clock: White's first move is free. The side that runs out under a control that is not per
     // move is returned once; from then on the times stand still.
-    [[nodiscard]] std::optional<Side> consume(Side side, bool match_running);
+    [[nodiscard]] std::optional<chess::Color> consume(chess::Color side, bool match_running);
 
     struct MoveOutcome {
-        std::optional<Side> expired;  // the mover ran out during this move
+        std::optional<chess::Color> expired;  // the mover ran out during this move
         bool tick = false;            // ticks are wanted (as start())
     };
     // A move by `moving` is complete: the stopwatch keeps its time, the mover is charged, then gets
     // its time per move back, or its increment and, at the end of a period, the next period's time.
-    [[nodiscard]] MoveOutcome finish_move(Side moving, bool match_running);
+    [[nodiscard]] MoveOutcome finish_move(chess::Color moving, bool match_running);
 
     // Milliseconds for the engine's next move on `side`.
-    [[nodiscard]] std::int64_t engine_time_budget_ms(Side side) const;
+    [[nodiscard]] std::int64_t engine_time_budget_ms(chess::Color side) const;
 
     // Timing of moves without a clock. With moves on the board (a takeback in mid-game) timing
     // starts now, otherwise with the first move.
@@ -116,8 +113,6 @@ public:
     [[nodiscard]] ClockFace face(const ClockFaceContext& context) const;
 
 private:
-    [[nodiscard]] static std::size_t _index(Side side) { return side == Side::white ? 0 : 1; }
-
     TimeSource now_;
     std::string label_{NO_CLOCK};
     TimeControl spec_;

@@ -5,7 +5,35 @@
 #include <mutex>
 #include <random>
 
+#include "core/chess/movegen.h"
+#include "core/chess/uci_move.h"
+
 namespace kx {
+
+namespace {
+
+bool _is_capture(const chess::Board& board, chess::Move move) {
+    return move.kind() == chess::MoveKind::EN_PASSANT ||
+           (move.kind() != chess::MoveKind::CASTLING && board.piece_on(move.to()) != chess::NO_PIECE);
+}
+
+}  // namespace
+
+ThinkPosition think_position(const chess::Board& before, std::string_view engine_move,
+                             std::optional<chess::Move> last_move, bool book) {
+    const chess::MoveList legal = chess::generate_legal(before);
+    ThinkPosition position{
+        .legal_moves = static_cast<int>(legal.size()),
+        .in_check = before.in_check(),
+        .book = book,
+        .fullmove_number = before.fullmove_number(),
+        .pieces = chess::popcount(before.occupied()),
+    };
+    for (const chess::Move move : legal) position.captures += _is_capture(before, move);
+    const auto engine = chess::parse_uci_move(before, engine_move);
+    position.recapture = engine && last_move && _is_capture(before, *engine) && engine->to() == last_move->to();
+    return position;
+}
 
 ThinkWindow think_window(bool quellon, const EngineControl& control) {
     if (!quellon) return {HUMAN_THINK.base_min_s, HUMAN_THINK.base_max_s};

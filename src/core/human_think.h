@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+#include <string_view>
+
+#include "core/chess/board.h"
 #include "core/search_settings.h"
 
 namespace kx {
@@ -63,6 +66,11 @@ struct ThinkPosition {
     int fullmove_number = 1;
     int pieces = 32;  // on the board, kings included
 };
+
+// `before`: the position the engine searched; `last_move`: the move that led to it (the user's);
+// `book`: whether the engine reports a book move.
+[[nodiscard]] ThinkPosition think_position(const chess::Board& before, std::string_view engine_move,
+                                           std::optional<chess::Move> last_move, bool book);
 
 // Seconds between which the base time is drawn.
 struct ThinkWindow {

@@ -1,28 +1,14 @@
 #include "core/play_loop.h"
 
-#include <array>
-
 #include "core/ascii_case.h"
+#include "core/chess/uci_move.h"
 
 namespace kx {
-
-namespace {
-
-constexpr std::array<std::string_view, 3> NO_MOVE_TEXTS{"(none)", "0000", "----"};
-
-bool _is_no_move(const std::optional<std::string>& move) {
-    if (!move || move->empty()) return true;
-    for (std::string_view text : NO_MOVE_TEXTS)
-        if (*move == text) return true;
-    return false;
-}
-
-}  // namespace
 
 ResultVerdict judge_engine_result(const EngineResult& result, const GenerationCounter& generation) {
     if (!generation.is_current(result.generation)) return ResultVerdict::stale;
     if (result.error) return ResultVerdict::error;
-    if (_is_no_move(result.move)) return ResultVerdict::no_move;
+    if (!result.move || result.move->empty() || chess::is_no_move_text(*result.move)) return ResultVerdict::no_move;
     return ResultVerdict::play;
 }
 

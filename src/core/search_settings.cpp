@@ -3,7 +3,7 @@
 namespace kx {
 
 SearchSettings engine_search_settings(EngineKind engine, const EngineControl& control, const GameClock& clock,
-                                      Side side) {
+                                      chess::Color side) {
     if (engine.own_pace) return OwnPace{};
     if (engine.quellon) {
         if (clock.has_clock()) return MoveTime{clock.engine_time_budget_ms(side)};
@@ -15,7 +15,7 @@ SearchSettings engine_search_settings(EngineKind engine, const EngineControl& co
     return FixedDepth{control.depth};
 }
 
-std::optional<std::int64_t> think_budget_ms(const SearchSettings& settings, const GameClock& clock, Side to_move) {
+std::optional<std::int64_t> think_budget_ms(const SearchSettings& settings, const GameClock& clock, chess::Color to_move) {
     if (const auto* move_time = std::get_if<MoveTime>(&settings)) return move_time->ms;
     if (clock.has_clock()) return clock.engine_time_budget_ms(to_move);
     return std::nullopt;

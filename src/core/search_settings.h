@@ -38,11 +38,11 @@ struct EngineKind {
 // depth without a clock and the clock's budget with one; any other engine follows its control,
 // "GAME CLOCK" meaning the clock's budget (UNTIMED_BUDGET_MS when no clock runs).
 [[nodiscard]] SearchSettings engine_search_settings(EngineKind engine, const EngineControl& control,
-                                                    const GameClock& clock, Side side);
+                                                    const GameClock& clock, chess::Color side);
 
 // The budget that caps the human-like thinking delay of a finished search: its time per move, or,
 // for a search without one, the clock's budget of the side to move while a clock is set.
 [[nodiscard]] std::optional<std::int64_t> think_budget_ms(const SearchSettings& settings, const GameClock& clock,
-                                                          Side to_move);
+                                                          chess::Color to_move);
 
 }  // namespace kx

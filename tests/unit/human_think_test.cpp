@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
+#include "core/chess/fen.h"
+#include "core/chess/uci_move.h"
 #include "core/human_think.h"
 
 namespace kx {
@@ -46,6 +49,59 @@ TEST(HumanThink, FactorFirstMatchWins) {
         SCOPED_TRACE(c.name);
         EXPECT_DOUBLE_EQ(think_factor(c.position), c.factor);
     }
+}
+
+TEST(HumanThink, ReadFromThePosition) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        const char* moves;  // played from the FEN; the last is the user's move
+        const char* engine_move;
+        bool book;
+        ThinkPosition position;
+    };
+    const Case cases[] = {
+        {"first reply", chess::START_FEN.data(), "e2e4", "e7e5", true,
+         {.legal_moves = 20, .captures = 0, .book = true, .fullmove_number = 1, .pieces = 32}},
+        {"recapture", chess::START_FEN.data(), "e2e4 d7d5 e4d5", "d8d5", false,
+         {.legal_moves = 28, .captures = 1, .recapture = true, .fullmove_number = 2, .pieces = 31}},
+        {"capture elsewhere", chess::START_FEN.data(), "e2e4 d7d5 e4d5 d8d5 b1c3", "d5a2", false,
+         {.legal_moves = 47, .captures = 3, .fullmove_number = 3, .pieces = 30}},
+        {"check with six replies", chess::START_FEN.data(), "e2e4 d7d5 e4d5 g8f6 f1b5", "c7c6", false,
+         {.legal_moves = 6, .captures = 0, .in_check = true, .fullmove_number = 3, .pieces = 31}},
+        {"a text that is no move", chess::START_FEN.data(), "e2e4 d7d5 e4d5", "resign", false,
+         {.legal_moves = 28, .captures = 1, .fullmove_number = 2, .pieces = 31}},
+        {"check with two replies, no last move", "k7/8/8/8/8/8/8/R6K b - - 0 50", "", "a8b8", false,
+         {.legal_moves = 2, .captures = 0, .in_check = true, .fullmove_number = 50, .pieces = 3}},
+        {"many captures", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", "e2a6", false,
+         {.legal_moves = 48, .captures = 8, .fullmove_number = 1, .pieces = 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chess::Board board = *chess::read_fen(c.fen).value;
+        std::optional<chess::Move> last;
+        std::istringstream played{c.moves};
+        for (std::string text; played >> text;) {
+            last = chess::parse_uci_move(board, text);
+            ASSERT_TRUE(last) << text;
+            board.make_move(*last);
+        }
+        const ThinkPosition got = think_position(board, c.engine_move, last, c.book);
+        EXPECT_EQ(got.legal_moves, c.position.legal_moves);
+        EXPECT_EQ(got.captures, c.position.captures);
+        EXPECT_EQ(got.in_check, c.position.in_check);
+        EXPECT_EQ(got.recapture, c.position.recapture);
+        EXPECT_EQ(got.book, c.position.book);
+        EXPECT_EQ(got.fullmove_number, c.position.fullmove_number);
+        EXPECT_EQ(got.pieces, c.position.pieces);
+    }
+}
+
+TEST(HumanThink, EnPassantCountsAsACapture) {
+    const chess::Board board = *chess::read_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 30").value;
+    const ThinkPosition position = think_position(board, "e5d6", chess::Move::normal(chess::D7, chess::D5), false);
+    EXPECT_EQ(position.captures, 1);
+    EXPECT_FALSE(position.recapture);  // it takes on d6; the pawn had arrived on d5
 }
 
 TEST(HumanThink, Milliseconds) {

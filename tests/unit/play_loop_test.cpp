@@ -30,7 +30,7 @@ TEST(SearchSettings, DerivedFromEngineControlClockAndLevel) {
         GameClock clock([] { return 0; });
         const auto [label, spec] = time_control_spec_for(c.clock, std::nullopt);
         clock.set_time_control(label, spec, false);
-        EXPECT_EQ(engine_search_settings(c.engine, control, clock, Side::black), c.settings);
+        EXPECT_EQ(engine_search_settings(c.engine, control, clock, chess::BLACK), c.settings);
     }
 }
 
@@ -38,11 +38,11 @@ TEST(SearchSettings, BudgetThatCapsTheThinkingDelay) {
     GameClock no_clock([] { return 0; });
     GameClock five_minutes([] { return 0; });
     five_minutes.set_time_control("5 MIN / GAME", TimeControlSpec{.minutes = 5}, false);
-    EXPECT_EQ(think_budget_ms(MoveTime{1000}, five_minutes, Side::white), 1000);
-    EXPECT_EQ(think_budget_ms(FixedDepth{6}, five_minutes, Side::white), 7500);
-    EXPECT_EQ(think_budget_ms(OwnPace{}, five_minutes, Side::white), 7500);
-    EXPECT_EQ(think_budget_ms(FixedDepth{6}, no_clock, Side::white), std::nullopt);
-    EXPECT_EQ(think_budget_ms(MoveTime{400}, no_clock, Side::white), 400);
+    EXPECT_EQ(think_budget_ms(MoveTime{1000}, five_minutes, chess::WHITE), 1000);
+    EXPECT_EQ(think_budget_ms(FixedDepth{6}, five_minutes, chess::WHITE), 7500);
+    EXPECT_EQ(think_budget_ms(OwnPace{}, five_minutes, chess::WHITE), 7500);
+    EXPECT_EQ(think_budget_ms(FixedDepth{6}, no_clock, chess::WHITE), std::nullopt);
+    EXPECT_EQ(think_budget_ms(MoveTime{400}, no_clock, chess::WHITE), 400);
 }
 
 TEST(EngineResult, JudgedAgainstTheGeneration) {

@@ -22,8 +22,9 @@ int64_t _saturate(long double value) {
 
 bool _is_blank(const Json& value) {
     return value.is_null() || (value.is_boolean() && !value.get<bool>()) ||
-           (value.is_number() && value.get<double>() == 0.0) || (value.is_string() && value.get_ref<const std::string&>().empty()) ||
-           (value.is_array() && value.empty()) || (value.is_object() && value.empty());
+           (value.is_number() && value.get<double>() == 0.0) ||
+           (value.is_string() && value.get_ref<const std::string&>().empty()) || (value.is_array() && value.empty()) ||
+           (value.is_object() && value.empty());
 }
 
 int64_t _integer_from_text(const std::string& text) {
@@ -41,7 +42,8 @@ int64_t _integer_from_text(const std::string& text) {
     uint64_t magnitude = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     (void)end;
-    if (error != std::errc() || magnitude > static_cast<uint64_t>(SATURATION)) return negative ? -SATURATION : SATURATION;
+    if (error != std::errc() || magnitude > static_cast<uint64_t>(SATURATION))
+        return negative ? -SATURATION : SATURATION;
     return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
 }
 
@@ -51,7 +53,8 @@ int64_t _saved_integer(const Json& control, const char* key, int64_t fallback) {
     if (found == control.end() || _is_blank(*found)) return fallback;
     const Json& value = *found;
     if (value.is_boolean()) return 1;
-    if (value.is_number_integer()) return value.is_number_unsigned() ? _saturate(value.get<uint64_t>()) : _saturate(value.get<int64_t>());
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? _saturate(value.get<uint64_t>()) : _saturate(value.get<int64_t>());
     if (value.is_number_float()) {
         const double number = value.get<double>();
         if (!std::isfinite(number)) throw std::invalid_argument(std::string(key) + " is not a finite number");
@@ -117,8 +120,10 @@ EngineControlRestore restore_engine_control(const Json& ui, EngineControl contro
     if (found == ui.end() || !found->is_object() || found->empty()) return result;
     const Json& saved = *found;
     try {
-        result.control.depth = static_cast<int>(std::clamp<int64_t>(_saved_integer(saved, "depth", DEFAULT_DEPTH), MIN_DEPTH, MAX_DEPTH));
-        result.control.movetime_ms = static_cast<int>(std::max<int64_t>(_saved_integer(saved, "movetime_ms", DEFAULT_MOVETIME_MS), MIN_MOVETIME_MS));
+        result.control.depth =
+            static_cast<int>(std::clamp<int64_t>(_saved_integer(saved, "depth", DEFAULT_DEPTH), MIN_DEPTH, MAX_DEPTH));
+        result.control.movetime_ms = static_cast<int>(
+            std::max<int64_t>(_saved_integer(saved, "movetime_ms", DEFAULT_MOVETIME_MS), MIN_MOVETIME_MS));
     } catch (const std::invalid_argument& error) {
         result.error = error.what();
         return result;
@@ -189,12 +194,9 @@ Json engine_control_json(const EngineControl& control, std::string_view time_con
                          const std::optional<CustomTimeControl>& custom) {
     std::string without_clock = control.mode_without_clock;
     if (without_clock.empty()) without_clock = control.mode != GAME_CLOCK ? control.mode : std::string(FIXED_DEPTH);
-    Json saved{{"mode", control.mode},
-               {"mode_without_clock", without_clock},
-               {"depth", control.depth},
-               {"movetime_ms", control.movetime_ms},
-               {"time_control", time_control},
-               {"level", control.level}};
+    Json saved{{"mode", control.mode},         {"mode_without_clock", without_clock},
+               {"depth", control.depth},       {"movetime_ms", control.movetime_ms},
+               {"time_control", time_control}, {"level", control.level}};
     if (custom && custom->label == time_control && !is_preset_time_control(time_control))
         saved["time_control_spec"] = _spec_json(custom->spec);
     return saved;

@@ -25,7 +25,8 @@ inline constexpr int MIN_MOVETIME_MS = 100;
 inline constexpr int DEFAULT_MOVETIME_MS = 1000;
 
 inline constexpr std::string_view ENGINE_FOLLOWS_CLOCK_STATUS = "ENGINE FOLLOWS THE GAME CLOCK";
-inline constexpr std::string_view CLOCKLESS_GAME_CLOCK_ERROR = "Select a game clock when using GAME CLOCK engine control.";
+inline constexpr std::string_view CLOCKLESS_GAME_CLOCK_ERROR =
+    "Select a game clock when using GAME CLOCK engine control.";
 
 struct EngineControl {
     std::string mode{FIXED_DEPTH};
@@ -63,7 +64,7 @@ bool engine_control_follows_clock(EngineControl& control, std::string_view time_
 
 // The refusal of a dialog that starts a game on "GAME CLOCK" without a clock; nothing when fine.
 [[nodiscard]] std::optional<std::string_view> clockless_game_clock_error(std::string_view mode,
-                                                                          std::string_view time_control);
+                                                                         std::string_view time_control);
 
 // Seconds with at most one decimal and no trailing zero or point: 1000 ms "1", 1500 ms "1.5".
 [[nodiscard]] std::string seconds_text(int ms);
@@ -74,8 +75,8 @@ bool engine_control_follows_clock(EngineControl& control, std::string_view time_
 
 // The engine control in words: "Club level", "the computer's own level", "5 min / game",
 // "1.5s per move", "fixed depth 6".
-[[nodiscard]] std::string engine_control_text(const EngineControl& control, std::string_view time_control,
-                                              bool quellon, bool own_pace);
+[[nodiscard]] std::string engine_control_text(const EngineControl& control, std::string_view time_control, bool quellon,
+                                              bool own_pace);
 
 // The object written whole to "ui"/"engine_control". The custom control's spec goes beside its
 // label when it is the one in force, so it can come back at the next start.

@@ -50,10 +50,14 @@ void GameClock::set_time_control(std::string label, TimeControl spec, bool game_
     per_move_ms_ = spec ? per_move_ms(*spec) : 0;
     const std::optional<int> to_go = first_period > 0 ? std::optional<int>(first_period) : std::nullopt;
     moves_to_go_ = {to_go, to_go};
-    if (!spec) limit_.reset();
-    else limit_ = per_move_ms_ > 0 ? per_move_ms_ : first_period_ms(*spec);
-    if (limit_) remaining_ = std::array<std::int64_t, 2>{*limit_, *limit_};
-    else remaining_.reset();
+    if (!spec)
+        limit_.reset();
+    else
+        limit_ = per_move_ms_ > 0 ? per_move_ms_ : first_period_ms(*spec);
+    if (limit_)
+        remaining_ = std::array<std::int64_t, 2>{*limit_, *limit_};
+    else
+        remaining_.reset();
     stopwatch_reset(game_has_moves);
 }
 
@@ -118,8 +122,8 @@ std::int64_t GameClock::engine_time_budget_ms(chess::Color side) const {
     if (!remaining_) return UNTIMED_BUDGET_MS;
     const std::int64_t left = (*remaining_)[side];
     const std::optional<int> to_go = moves_to_go_[side];
-    const std::int64_t moves = to_go ? std::max<std::int64_t>(2, *to_go + 1)
-                                     : std::max<std::int64_t>(10, 40 - move_count_ / 2);
+    const std::int64_t moves =
+        to_go ? std::max<std::int64_t>(2, *to_go + 1) : std::max<std::int64_t>(10, 40 - move_count_ / 2);
     const std::int64_t reserve = std::max<std::int64_t>(1000, left / 20);
     const std::int64_t base = left / moves + static_cast<std::int64_t>(static_cast<double>(increment_ms_) * 0.8);
     return std::max<std::int64_t>(100, std::min(std::max<std::int64_t>(100, left - reserve), base));
@@ -151,8 +155,10 @@ void GameClock::show_match_clock(std::int64_t white_ms, std::int64_t black_ms) {
 bool GameClock::show_game_clock_again() {
     if (!match_clock_shown_) return false;
     match_clock_shown_ = false;
-    if (limit_) remaining_ = std::array<std::int64_t, 2>{*limit_, *limit_};
-    else remaining_.reset();
+    if (limit_)
+        remaining_ = std::array<std::int64_t, 2>{*limit_, *limit_};
+    else
+        remaining_.reset();
     return true;
 }
 
@@ -170,7 +176,7 @@ std::string GameClock::info_text(const std::string& engine_control_text) const {
 
 ClockFace GameClock::face(const ClockFaceContext& context) const {
     const auto times = !spec_ && !match_clock_shown_ ? stopwatch_values(context)
-                                                      : std::array{remaining(chess::WHITE), remaining(chess::BLACK)};
+                                                     : std::array{remaining(chess::WHITE), remaining(chess::BLACK)};
     return {info_text(context.engine_control_text), clock_text(times[0]), clock_text(times[1])};
 }
 

@@ -61,7 +61,6 @@ public:
     [[nodiscard]] const std::string& label() const { return label_; }
     [[nodiscard]] const TimeControl& spec() const { return spec_; }
     [[nodiscard]] bool has_clock() const { return spec_.has_value(); }
-    [[nodiscard]] bool is_per_move() const { return per_move_ms_ > 0; }
     [[nodiscard]] bool running() const { return started_at_.has_value(); }
     [[nodiscard]] std::optional<std::int64_t> remaining(chess::Color side) const;
     [[nodiscard]] std::optional<int> moves_to_go(chess::Color side) const { return moves_to_go_[side]; }
@@ -73,8 +72,8 @@ public:
     void stop();
 
     struct Tick {
-        bool again = false;               // call tick() once more after CLOCK_TICK_MS
-        std::optional<chess::Color> expired;      // this side has just lost on time
+        bool again = false;                   // call tick() once more after CLOCK_TICK_MS
+        std::optional<chess::Color> expired;  // this side has just lost on time
     };
     [[nodiscard]] Tick tick(chess::Color to_move, bool game_over, bool match_running);
 
@@ -85,7 +84,7 @@ public:
 
     struct MoveOutcome {
         std::optional<chess::Color> expired;  // the mover ran out during this move
-        bool tick = false;            // ticks are wanted (as start())
+        bool tick = false;                    // ticks are wanted (as start())
     };
     // A move by `moving` is complete: the stopwatch keeps its time, the mover is charged, then gets
     // its time per move back, or its increment and, at the end of a period, the next period's time.

@@ -17,23 +17,23 @@
 namespace kx {
 
 struct HumanThinkTable {
-    double base_min_s;           // base window of engines other than Quellon
+    double base_min_s;  // base window of engines other than Quellon
     double base_max_s;
-    int opening_moves;           // full-move numbers up to this count as the opening
-    double opening_factor;       // book moves and opening moves
-    double forced_factor;        // at most one legal move
-    double check_evasion_factor; // in check with at most three legal moves
-    double recapture_factor;     // taking back on the square of the last move
-    int endgame_pieces;          // at most this many pieces, kings included
+    int opening_moves;            // full-move numbers up to this count as the opening
+    double opening_factor;        // book moves and opening moves
+    double forced_factor;         // at most one legal move
+    double check_evasion_factor;  // in check with at most three legal moves
+    double recapture_factor;      // taking back on the square of the last move
+    int endgame_pieces;           // at most this many pieces, kings included
     double endgame_factor;
-    int complex_moves;           // at least this many legal moves...
-    int complex_captures;        // ...and this many captures among them
+    int complex_moves;     // at least this many legal moves...
+    int complex_captures;  // ...and this many captures among them
     double complex_factor;
     double long_think_chance;
     double long_think_factor;
     double min_s;
     double max_s;
-    double clock_share;          // at most this share of the engine's time budget
+    double clock_share;  // at most this share of the engine's time budget
 };
 
 inline constexpr HumanThinkTable HUMAN_THINK{

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 #include "core/app_config.h"
 #include "core/app_paths.h"
@@ -64,7 +64,8 @@ OpeningDatabase OpeningDatabase::load(const std::filesystem::path& path, const L
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error) return not_loaded(error.message());
-    if (size > MAX_FILE_BYTES) return not_loaded("the file is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
+    if (size > MAX_FILE_BYTES)
+        return not_loaded("the file is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
     std::ifstream file(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad()) return not_loaded("the file cannot be read");
@@ -77,12 +78,14 @@ OpeningDatabase OpeningDatabase::load(const std::filesystem::path& path, const L
     if (!data.is_array()) return not_loaded("the file does not hold a list of openings");
     std::size_t skipped = 0;
     for (const Json& entry : data) {
-        if (auto opening = _entry_from_json(entry)) database._add(std::move(*opening));
-        else ++skipped;
+        if (auto opening = _entry_from_json(entry))
+            database._add(std::move(*opening));
+        else
+            ++skipped;
     }
     if (skipped > 0)
-        log("opening names: " + std::to_string(skipped) + " of " + std::to_string(data.size()) +
-            " entries in " + path.string() + " are malformed and were skipped");
+        log("opening names: " + std::to_string(skipped) + " of " + std::to_string(data.size()) + " entries in " +
+            path.string() + " are malformed and were skipped");
     return database;
 }
 

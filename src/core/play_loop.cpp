@@ -17,16 +17,18 @@ std::string no_move_log_line(std::string_view engine_label, std::string_view not
 }
 
 std::string_view move_now_caption(const PlayState& state) {
-    const bool hand_over = !state.search_running && !state.move_held && state.human_vs_engine &&
-                           state.user_to_move && !state.game_over && !state.replay && !state.setup;
+    const bool hand_over = !state.search_running && !state.move_held && state.human_vs_engine && state.user_to_move &&
+                           !state.game_over && !state.replay && !state.setup;
     return hand_over ? ENGINE_MOVE_CAPTION : MOVE_NOW_CAPTION;
 }
 
 MoveNowPlan move_now_plan(const PlayState& state) {
     if (state.coach_question) return {false, MoveNowAction::answer_coach_no};
     MoveNowPlan plan{state.analysis_on, MoveNowAction::engine_turn};
-    if (state.move_held) plan.action = MoveNowAction::play_held_move;
-    else if (state.search_running && state.engine_turn) plan.action = MoveNowAction::stop_search;
+    if (state.move_held)
+        plan.action = MoveNowAction::play_held_move;
+    else if (state.search_running && state.engine_turn)
+        plan.action = MoveNowAction::stop_search;
     else if (state.human_vs_engine && state.user_to_move && !state.game_over && !state.replay && !state.setup)
         plan.action = MoveNowAction::switch_sides;
     return plan;
@@ -40,8 +42,8 @@ MessageText resigned_message(std::string_view engine_label, std::string_view con
 MessageText checkmate_message(bool user_won, std::string_view engine_label, std::string_view control_text) {
     const std::string label = ascii_upper(engine_label);
     if (user_won)
-        return {"CONGRATULATIONS", "Congratulations! You beat " + label + "\nusing " + std::string(control_text) +
-                                       ".\n\nWell played!"};
+        return {"CONGRATULATIONS",
+                "Congratulations! You beat " + label + "\nusing " + std::string(control_text) + ".\n\nWell played!"};
     return {"GAME OVER", label + " won using " + std::string(control_text) + "."};
 }
 

@@ -22,7 +22,8 @@ inline constexpr int LIVE_PANEL_INTERVAL_MS = 250;
 inline constexpr std::string_view ENGINE_THINKING_STATUS = "ENGINE THINKING";
 inline constexpr std::string_view MOVE_NOW_STATUS = "MOVE NOW";
 inline constexpr std::string_view ENGINE_ERROR_STATUS = "ENGINE ERROR";
-inline constexpr std::string_view NO_MOVE_NOTE_STATUS = "NO MOVE: THIS COMPUTER CANNOT TAKE MOVES BACK, START A NEW GAME";
+inline constexpr std::string_view NO_MOVE_NOTE_STATUS =
+    "NO MOVE: THIS COMPUTER CANNOT TAKE MOVES BACK, START A NEW GAME";
 inline constexpr std::string_view ENGINE_TIMEOUT_STATUS = "ENGINE TIMEOUT - MOVE NOT RETURNED";
 inline constexpr std::string_view NEW_GAME_STATUS = "NEW GAME: WHITE TO MOVE";
 inline constexpr std::string_view SIDES_SWITCHED_STATUS = "ENGINE PLAYS YOUR MOVE, SIDES SWITCHED";

@@ -15,7 +15,8 @@ SearchSettings engine_search_settings(EngineKind engine, const EngineControl& co
     return FixedDepth{control.depth};
 }
 
-std::optional<std::int64_t> think_budget_ms(const SearchSettings& settings, const GameClock& clock, chess::Color to_move) {
+std::optional<std::int64_t> think_budget_ms(const SearchSettings& settings, const GameClock& clock,
+                                            chess::Color to_move) {
     if (const auto* move_time = std::get_if<MoveTime>(&settings)) return move_time->ms;
     if (clock.has_clock()) return clock.engine_time_budget_ms(to_move);
     return std::nullopt;

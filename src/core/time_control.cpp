@@ -72,8 +72,8 @@ std::optional<std::string> pgn_time_control(const TimeControl& spec) {
     if (spec->per_move_s > 0) return "*" + std::to_string(static_cast<std::int64_t>(spec->per_move_s));
     const std::int64_t seconds = _round_ms(spec->minutes * 60);
     const std::int64_t increment = _round_ms(spec->increment_s);
-    std::string text = spec->moves > 0 ? std::to_string(spec->moves) + "/" + std::to_string(seconds)
-                                       : std::to_string(seconds);
+    std::string text =
+        spec->moves > 0 ? std::to_string(spec->moves) + "/" + std::to_string(seconds) : std::to_string(seconds);
     if (increment != 0) text += "+" + std::to_string(increment);
     if (_has_periods(*spec)) {
         const std::string extra = std::to_string(_round_ms(spec->extra_minutes * 60));

@@ -117,7 +117,6 @@ inline constexpr std::string_view CUSTOM_CLOCK_ERROR = "Enter whole moves and mi
 // The spec the dialog's OK builds from the field texts; nothing when a field cannot be read (a
 // number for the minutes fields, a whole number for the moves fields), and the dialog then shows
 // CUSTOM_CLOCK_ERROR.
-[[nodiscard]] std::optional<TimeControlSpec> custom_time_control_from_fields(
-    const std::array<std::string, 5>& texts);
+[[nodiscard]] std::optional<TimeControlSpec> custom_time_control_from_fields(const std::array<std::string, 5>& texts);
 
 }  // namespace kx

@@ -19,7 +19,7 @@ struct ToolRun {
 };
 
 ToolRun convert(const std::filesystem::path& source, const std::filesystem::path& target,
-            const std::filesystem::path& log) {
+                const std::filesystem::path& log) {
     const std::string command = std::string("'") + KX_BIN_DIR + "/eco_openings' '" + source.string() + "' '" +
                                 target.string() + "' >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());

@@ -19,14 +19,21 @@ TEST(EngineControlFollowsClock, Cases) {
         bool switched;
     };
     const Case cases[] = {
-        {"depth switches to the clock", false, "FIXED DEPTH", "FIXED DEPTH", "5 MIN / GAME", "GAME CLOCK", "FIXED DEPTH", true},
-        {"time per move is remembered", false, "TIME PER MOVE", "FIXED DEPTH", "15 SEC / MOVE", "GAME CLOCK", "TIME PER MOVE", true},
-        {"already on the clock", false, "GAME CLOCK", "TIME PER MOVE", "30 MIN / GAME", "GAME CLOCK", "TIME PER MOVE", false},
-        {"no clock brings it back", false, "GAME CLOCK", "TIME PER MOVE", "No Clock", "TIME PER MOVE", "TIME PER MOVE", false},
+        {"depth switches to the clock", false, "FIXED DEPTH", "FIXED DEPTH", "5 MIN / GAME", "GAME CLOCK",
+         "FIXED DEPTH", true},
+        {"time per move is remembered", false, "TIME PER MOVE", "FIXED DEPTH", "15 SEC / MOVE", "GAME CLOCK",
+         "TIME PER MOVE", true},
+        {"already on the clock", false, "GAME CLOCK", "TIME PER MOVE", "30 MIN / GAME", "GAME CLOCK", "TIME PER MOVE",
+         false},
+        {"no clock brings it back", false, "GAME CLOCK", "TIME PER MOVE", "No Clock", "TIME PER MOVE", "TIME PER MOVE",
+         false},
         {"nothing remembered gives depth", false, "GAME CLOCK", "", "No Clock", "FIXED DEPTH", "", false},
-        {"a remembered clock gives depth", false, "GAME CLOCK", "GAME CLOCK", "No Clock", "FIXED DEPTH", "GAME CLOCK", false},
-        {"no clock leaves other controls", false, "TIME PER MOVE", "FIXED DEPTH", "No Clock", "TIME PER MOVE", "FIXED DEPTH", false},
-        {"quellon never switches", true, "FIXED DEPTH", "FIXED DEPTH", "5 MIN / GAME", "FIXED DEPTH", "FIXED DEPTH", false},
+        {"a remembered clock gives depth", false, "GAME CLOCK", "GAME CLOCK", "No Clock", "FIXED DEPTH", "GAME CLOCK",
+         false},
+        {"no clock leaves other controls", false, "TIME PER MOVE", "FIXED DEPTH", "No Clock", "TIME PER MOVE",
+         "FIXED DEPTH", false},
+        {"quellon never switches", true, "FIXED DEPTH", "FIXED DEPTH", "5 MIN / GAME", "FIXED DEPTH", "FIXED DEPTH",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +116,11 @@ const TimeControlSpec CUSTOM{.moves = 40, .minutes = 5, .increment_s = 3, .extra
 const std::string CUSTOM_LABEL = "40 MOVES / 5 MIN + 20 MOVES / 2 MIN + 3 SEC";
 
 TEST(SaveEngineControl, WholeObjectInOrder) {
-    EngineControl control{.mode = "GAME CLOCK", .mode_without_clock = "TIME PER MOVE", .depth = 9,
-                          .movetime_ms = 2500, .level = "Expert"};
+    EngineControl control{.mode = "GAME CLOCK",
+                          .mode_without_clock = "TIME PER MOVE",
+                          .depth = 9,
+                          .movetime_ms = 2500,
+                          .level = "Expert"};
     EXPECT_EQ(engine_control_json(control, "5 MIN / GAME", std::nullopt).dump(),
               R"({"mode":"GAME CLOCK","mode_without_clock":"TIME PER MOVE","depth":9,"movetime_ms":2500,)"
               R"("time_control":"5 MIN / GAME","level":"Expert"})");
@@ -121,7 +131,8 @@ TEST(SaveEngineControl, ModeWithoutClockWhenNoneIsRemembered) {
         const char* mode;
         const char* saved;
     };
-    const Case cases[] = {{"TIME PER MOVE", "TIME PER MOVE"}, {"FIXED DEPTH", "FIXED DEPTH"}, {"GAME CLOCK", "FIXED DEPTH"}};
+    const Case cases[] = {
+        {"TIME PER MOVE", "TIME PER MOVE"}, {"FIXED DEPTH", "FIXED DEPTH"}, {"GAME CLOCK", "FIXED DEPTH"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         EngineControl control{.mode = c.mode, .mode_without_clock = ""};
@@ -151,9 +162,12 @@ TEST(RestoreSavedClock, Cases) {
     const Case cases[] = {
         {"nothing saved", R"({})", "No Clock", std::nullopt, false, std::nullopt},
         {"no label", R"({"engine_control": {"mode": "FIXED DEPTH"}})", "No Clock", std::nullopt, false, std::nullopt},
-        {"no clock saved", R"({"engine_control": {"time_control": "No Clock"}})", "No Clock", std::nullopt, false, std::nullopt},
-        {"already in force", R"({"engine_control": {"time_control": "5 MIN / GAME"}})", "5 MIN / GAME", std::nullopt, false, std::nullopt},
-        {"preset", R"({"engine_control": {"time_control": "5 MIN / GAME"}})", "No Clock", "5 MIN / GAME", false, std::nullopt},
+        {"no clock saved", R"({"engine_control": {"time_control": "No Clock"}})", "No Clock", std::nullopt, false,
+         std::nullopt},
+        {"already in force", R"({"engine_control": {"time_control": "5 MIN / GAME"}})", "5 MIN / GAME", std::nullopt,
+         false, std::nullopt},
+        {"preset", R"({"engine_control": {"time_control": "5 MIN / GAME"}})", "No Clock", "5 MIN / GAME", false,
+         std::nullopt},
         {"alias of an earlier version", R"({"engine_control": {"time_control": "40 MOVES / 120 MIN"}})", "No Clock",
          "40 MOVES / 120 MIN", false, std::nullopt},
         {"custom with its spec",
@@ -169,11 +183,14 @@ TEST(RestoreSavedClock, Cases) {
         {"negative minutes", R"({"engine_control": {"time_control": "X", "time_control_spec": {"minutes": -5}}})",
          "No Clock", std::nullopt, false, R"(saved clock "X" not restored: minutes is not a number of at least 0: -5)"},
         {"minutes as text", R"({"engine_control": {"time_control": "X", "time_control_spec": {"minutes": "5"}}})",
-         "No Clock", std::nullopt, false, R"(saved clock "X" not restored: minutes is not a number of at least 0: "5")"},
-        {"fraction of a move", R"({"engine_control": {"time_control": "X", "time_control_spec": {"moves": 2.5, "minutes": 1}}})",
-         "No Clock", std::nullopt, false, R"(saved clock "X" not restored: moves is not a whole number of moves: 2.5)"},
-        {"beyond what a clock counts", R"({"engine_control": {"time_control": "X", "time_control_spec": {"minutes": 1e300}}})",
-         "No Clock", std::nullopt, false, R"(saved clock "X" not restored: its spec is out of range: {"minutes":1e+300})"},
+         "No Clock", std::nullopt, false,
+         R"(saved clock "X" not restored: minutes is not a number of at least 0: "5")"},
+        {"fraction of a move",
+         R"({"engine_control": {"time_control": "X", "time_control_spec": {"moves": 2.5, "minutes": 1}}})", "No Clock",
+         std::nullopt, false, R"(saved clock "X" not restored: moves is not a whole number of moves: 2.5)"},
+        {"beyond what a clock counts",
+         R"({"engine_control": {"time_control": "X", "time_control_spec": {"minutes": 1e300}}})", "No Clock",
+         std::nullopt, false, R"(saved clock "X" not restored: its spec is out of range: {"minutes":1e+300})"},
         {"label not a text", R"({"engine_control": {"time_control": 5}})", "No Clock", std::nullopt, false,
          R"(saved clock 5 not restored: the label is not a text)"},
         {"ui not an object", R"([])", "No Clock", std::nullopt, false, std::nullopt},

@@ -79,7 +79,8 @@ TEST(EngineResult, HeldForWhatTheSearchDidNotUse) {
     EXPECT_EQ(hold_ms(4000, 1500), 2500);
     EXPECT_EQ(hold_ms(600, 900), 0);
     EXPECT_EQ(hold_ms(0, 0), 0);
-    EXPECT_EQ(no_move_log_line("MEPHISTO III", "cannot take moves back"), "no move from MEPHISTO III: cannot take moves back");
+    EXPECT_EQ(no_move_log_line("MEPHISTO III", "cannot take moves back"),
+              "no move from MEPHISTO III: cannot take moves back");
 }
 
 TEST(MoveNow, CaptionAndAction) {

@@ -5,7 +5,8 @@
 namespace kx {
 namespace {
 
-const TimeControlSpec CUSTOM_PERIODS{.moves = 40, .minutes = 5, .increment_s = 3, .extra_moves = 20, .extra_minutes = 2};
+const TimeControlSpec CUSTOM_PERIODS{
+    .moves = 40, .minutes = 5, .increment_s = 3, .extra_moves = 20, .extra_minutes = 2};
 
 TEST(TimeControl, LabelAndPgnText) {
     struct Case {
@@ -45,7 +46,8 @@ TEST(TimeControl, EveryPresetAndTheMenu) {
     ASSERT_EQ(std::size(pgn), TIME_CONTROL_SPECS.size());
     for (std::size_t i = 0; i < TIME_CONTROL_SPECS.size(); ++i) {
         SCOPED_TRACE(TIME_CONTROL_SPECS[i].label);
-        EXPECT_EQ(pgn_time_control(TIME_CONTROL_SPECS[i].spec), pgn[i] ? std::optional<std::string>(pgn[i]) : std::nullopt);
+        EXPECT_EQ(pgn_time_control(TIME_CONTROL_SPECS[i].spec),
+                  pgn[i] ? std::optional<std::string>(pgn[i]) : std::nullopt);
         EXPECT_EQ(TIME_CONTROLS[i], TIME_CONTROL_SPECS[i].label);
         EXPECT_TRUE(is_valid_time_control_spec(TIME_CONTROL_SPECS[i].spec.value_or(TimeControlSpec{})));
     }
@@ -94,11 +96,14 @@ TEST(TimeControl, CustomDialogBuildsTheSpec) {
         {"zero moves drops the later periods", {"0", "10", "0", "20", "2"}, TimeControlSpec{.minutes = 10}},
         {"minutes at least half a minute", {"0", "0", "0", "0", "0"}, TimeControlSpec{.minutes = 0.5}},
         {"negatives become zero", {"-5", "3", "-1", "-2", "-4"}, TimeControlSpec{.minutes = 3}},
-        {"beyond the keys' range taken as typed", {"500", "900.5", "300", "0", "0"},
+        {"beyond the keys' range taken as typed",
+         {"500", "900.5", "300", "0", "0"},
          TimeControlSpec{.moves = 500, .minutes = 900.5, .increment_s = 300}},
-        {"blanks and a plus sign", {" 40 ", "+5", "0", "20", "2"},
+        {"blanks and a plus sign",
+         {" 40 ", "+5", "0", "20", "2"},
          TimeControlSpec{.moves = 40, .minutes = 5, .extra_moves = 20, .extra_minutes = 2}},
-        {"whole moves written with a point", {"40.0", "5", "0", "0", "1"},
+        {"whole moves written with a point",
+         {"40.0", "5", "0", "0", "1"},
          TimeControlSpec{.moves = 40, .minutes = 5, .extra_minutes = 1}},
         {"fraction of a move", {"40.5", "5", "0", "20", "2"}, std::nullopt},
         {"empty field", {"40", "", "0", "20", "2"}, std::nullopt},

@@ -87,8 +87,10 @@ Source read_source(const std::string& text) {
             }
             if (std::string move = without_move_number(token); !move.empty()) record.san.push_back(std::move(move));
         }
-        if (!ended) source.problems.push_back(record.code + " \"" + record.name + "\": no closing *");
-        else source.records.push_back(std::move(record));
+        if (!ended)
+            source.problems.push_back(record.code + " \"" + record.name + "\": no closing *");
+        else
+            source.records.push_back(std::move(record));
     }
     return source;
 }

@@ -59,6 +59,7 @@ struct EngineTimings {
     double stop_grace_s = STOP_GRACE_SECONDS;
     double stop_reply_s = STOP_REPLY_SECONDS;
     double quick_move_wait_s = QUICK_MOVE_WAIT_S;
+    double stop_repeat_s = STOP_REPEAT_S;
 };
 
 // An awaited token did not come.

@@ -214,7 +214,7 @@ std::optional<std::string> EngineAdapter::_wait_for_move(EngineProcess& session,
         try {
             if (repeat_at && now >= *repeat_at) {
                 session.send("stop");
-                repeat_at = now + _seconds(STOP_REPEAT_S);
+                repeat_at = now + _seconds(timings_.stop_repeat_s);
                 _log_move_now("stop repeated", go_time);
             }
             if (now >= deadline) {
@@ -249,7 +249,7 @@ std::optional<std::string> EngineAdapter::_wait_for_move(EngineProcess& session,
                 return std::nullopt;
             }
             stop_sent = true;
-            repeat_at = now + _seconds(STOP_REPEAT_S);
+            repeat_at = now + _seconds(timings_.stop_repeat_s);
             _log_move_now("stop sent", go_time);
             continue;
         }
@@ -371,7 +371,8 @@ std::optional<std::string> EngineAdapter::_quick_move_after_restart(const Output
 void EngineAdapter::_log_move_now(const char* what, Clock::time_point go_time) const {
     std::string message = std::string("MOVE NOW: ") + what + " " + _one_decimal(_since(go_time)) + " s into the search";
     if (std::string_view(what) == "stop sent") {
-        message += ", repeated every " + std::to_string(static_cast<int>(STOP_REPEAT_S)) + " s until the computer moves";
+        message += ", repeated every " + std::to_string(static_cast<int>(timings_.stop_repeat_s)) +
+                   " s until the computer moves";
     }
     diagnostic_log(message);
 }

@@ -19,9 +19,9 @@ inline constexpr double OWN_PACE_TIMEOUT_S = 3600.0;
 struct SearchClock {
     double wtime = 0;
     double btime = 0;
-    std::optional<double> winc;
-    std::optional<double> binc;
-    std::optional<double> movestogo;
+    std::optional<double> winc{};
+    std::optional<double> binc{};
+    std::optional<double> movestogo{};
 };
 
 enum class SearchKind { own_pace, depth, clock, movetime };
@@ -29,8 +29,8 @@ enum class SearchKind { own_pace, depth, clock, movetime };
 // Exactly one kind applies: own pace, else a depth, else a clock, else the time per move.
 struct SearchLimits {
     int movetime_ms = 250;
-    std::optional<int> depth;
-    std::optional<SearchClock> clock;
+    std::optional<int> depth{};
+    std::optional<SearchClock> clock{};
     bool own_pace = false;
 
     [[nodiscard]] SearchKind kind() const;

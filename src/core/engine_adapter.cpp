@@ -171,8 +171,12 @@ void EngineAdapter::_launch() {
 
 void EngineAdapter::_handshake(EngineProcess& session) {
     if (emulator_launcher_) (void)session.first_output().wait_for(_seconds(timings_.first_output_wait_s));
-    session.send("uci");
-    session.send("isready");
+    try {
+        session.send("uci");
+        session.send("isready");
+    } catch (const EngineNotRunning&) {
+        // An engine that ended at once is explained by what the read below finds.
+    }
     const std::string text = _read_until("uciok");
     UciOptions options = parse_options(text);
     std::string name = _engine_name_in(text);

@@ -1,22 +1,22 @@
 // A UCI engine that misbehaves in one chosen way, for the tests of the engine adapter.
 //
 // The mode is the part of the program's name after "fake_engine_" (the build links one name per
-// mode), or the first argument. Every mode records each command it receives, after a first line
-// "pid N", in the file named by FAKE_ENGINE_LOG when that is set, so tests can assert the exact
-// dialogue. FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode.
+// mode), or the first argument. Every mode records each command it receives, after the lines
+// "pid N" and "commands {KELMORATHIX_COMMANDS}", in the file named by FAKE_ENGINE_LOG when that is
+// set, so tests can assert the exact dialogue. FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode.
 //
 //   normal          a well-behaved engine with one option of every kind
 //   no_uciok        never sends "uciok"
 //   file_not_found  writes "runtime error 2 (file not found)" to standard error and exits with 2
 //   exit_nonzero    exits with 3 and says nothing
 //   exit_zero       exits with 0 and says nothing
-//   deaf            ignores "stop": only a move time ends its search
+//   deaf            ignores "stop" and the clock: only a move time ends its search
 //   treva           like deaf, under the name of an engine known not to answer "stop"
 //   deaf_once       ignores the first "stop" of each search
 //   crash           aborts in the middle of a search
 //   garbage         writes bytes that are not UTF-8 and a line of one megabyte
 //   flood           "go depth D" floods D x 1000 info lines as fast as it can
-//   slow            pauses 0.3 s before each line of the handshake
+//   slow            pauses 0.15 s before each line of the handshake and each "readyok"
 //   book            answers "go" after FAKE_ENGINE_THINK_MS with a move and no search lines
 //   quit_deaf       ignores "quit" and the end of its input (a launcher's child)
 
@@ -79,14 +79,14 @@ void handshake() {
         "option name Debug Log File type string default",
     };
     for (const char* line : lines) {
-        if (mode == "slow") std::this_thread::sleep_for(300ms);
+        if (mode == "slow") std::this_thread::sleep_for(150ms);
         std::string text = line;
         if (text == "id name Fake Engine" && mode == "treva") text = "id name TREVA 9.6 (fake)";
         if (text == "id name Fake Engine" && mode == "garbage") continue;
         say(text);
     }
     if (mode == "no_uciok") return;
-    if (mode == "slow") std::this_thread::sleep_for(300ms);
+    if (mode == "slow") std::this_thread::sleep_for(150ms);
     say("uciok");
 }
 
@@ -112,7 +112,7 @@ void search(std::string command) {
     };
     const long long depth = number_after(command, "depth", 0);
     long long movetime = number_after(command, "movetime", 0);
-    if (command.find("wtime") != std::string::npos) movetime = 150;
+    if (command.find("wtime") != std::string::npos && !deaf()) movetime = 150;
     const bool endless = command.find("infinite") != std::string::npos || (deaf() && !movetime);
 
     if (mode == "book") {
@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
     const std::string prefix = "fake_engine_";
     mode = argc > 1 ? argv[1] : name.starts_with(prefix) ? name.substr(prefix.size()) : "normal";
     record("pid " + std::to_string(getpid()));
+    const char* commands = std::getenv("KELMORATHIX_COMMANDS");
+    record(std::string("commands ") + (commands ? commands : "(none)"));
 
     if (mode == "file_not_found") {
         std::cerr << "runtime error 2 (file not found)" << std::endl;
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
         if (command == "uci") {
             handshake();
         } else if (command == "isready") {
-            if (mode == "slow") std::this_thread::sleep_for(300ms);
+            if (mode == "slow") std::this_thread::sleep_for(150ms);
             say("readyok");
         } else if (command.starts_with("go")) {
             finish_search();

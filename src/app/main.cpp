@@ -1,9 +1,8 @@
-#include <QApplication>
-
 #include "core/app_paths.h"
 #include "core/diagnostic_log.h"
 #include "core/version.h"
 #include "platform/app_identity.h"
+#include "ui/console_application.h"
 #include "ui/retro_chess_app.h"
 
 int main(int argc, char* argv[]) {
@@ -11,7 +10,7 @@ int main(int argc, char* argv[]) {
     diagnostic_log("start version " + display_version() + " (" + build_stamp() + ") frozen=" +
                    (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
     set_windows_app_identity();
-    QApplication application(argc, argv);
+    ConsoleApplication application(argc, argv);
     RetroChessApp window;
     window.show();
     const int code = application.exec();

@@ -1,0 +1,41 @@
+#pragma once
+// Legal move generation. Only legal moves are produced (pins and checks are resolved while
+// generating), into a fixed-size list without any allocation.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/chess/board.h"
+#include "core/chess/move.h"
+
+namespace kx::chess {
+
+class MoveList {
+public:
+    static constexpr std::size_t CAPACITY = 256;  // no position has more than 218 legal moves
+
+    void push_back(Move m) { moves_[size_++] = m; }
+    void clear() { size_ = 0; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] Move operator[](std::size_t i) const { return moves_[i]; }
+    [[nodiscard]] const Move* begin() const { return moves_.data(); }
+    [[nodiscard]] const Move* end() const { return moves_.data() + size_; }
+    [[nodiscard]] bool contains(Move m) const;
+
+private:
+    std::array<Move, CAPACITY> moves_;
+    std::size_t size_ = 0;
+};
+
+// Every legal move of the side to move, in a fixed order (by piece kind, then by square).
+[[nodiscard]] MoveList generate_legal(const Board& board);
+// The number of legal moves, counted without listing them.
+[[nodiscard]] std::size_t count_legal(const Board& board);
+[[nodiscard]] bool is_legal(const Board& board, Move m);
+
+[[nodiscard]] bool is_checkmate(const Board& board);
+[[nodiscard]] bool is_stalemate(const Board& board);
+
+}  // namespace kx::chess

@@ -1,0 +1,34 @@
+#include "ui/console_application.h"
+
+#include <cctype>
+#include <exception>
+#include <string>
+
+#include "core/diagnostic_log.h"
+
+namespace kx {
+
+namespace {
+
+std::string _trim_right(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ConsoleApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        const std::string where = receiver ? receiver->metaObject()->className() : "unknown receiver";
+        diagnostic_log("Tk callback error: " + _trim_right(std::string(error.what()) + " (in " + where + ")"));
+    } catch (...) {
+        diagnostic_log("Tk callback error: unknown exception");
+    }
+    return false;
+}
+
+}  // namespace kx

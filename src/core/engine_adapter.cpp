@@ -396,11 +396,6 @@ void EngineAdapter::close() noexcept {
     session->join_readers(READER_JOIN_WAIT);
 }
 
-void EngineAdapter::set_game_replay(GameReplay replay) {
-    std::lock_guard lock(state_mutex_);
-    replay_ = std::move(replay);
-}
-
 void EngineAdapter::set_machine_exchange(std::shared_ptr<MachineExchange> exchange) {
     std::lock_guard lock(state_mutex_);
     exchange_ = std::move(exchange);

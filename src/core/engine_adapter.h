@@ -148,9 +148,6 @@ public:
     void new_game(const std::optional<std::string>& start_fen = std::nullopt);
     void clear_search();
 
-    // The chess rules that check a game history against its position; without them the
-    // position always goes out as a FEN.
-    void set_game_replay(GameReplay replay);
     // The information-key steps of an emulated computer; none for an ordinary engine.
     void set_machine_exchange(std::shared_ptr<MachineExchange> exchange);
 
@@ -220,7 +217,6 @@ private:
     bool honours_stop_ = true;
     int restarts_ = 0;
     bool closed_ = false;
-    GameReplay replay_;
     std::shared_ptr<MachineExchange> exchange_;
 
     // Search and new-game flags shared with the user-interface thread.

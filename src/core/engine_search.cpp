@@ -90,11 +90,9 @@ std::optional<std::string> EngineAdapter::best_move_from_fen(const SearchRequest
 
     auto session = _running_session();
     std::shared_ptr<MachineExchange> exchange;
-    GameReplay replay;
     {
         std::lock_guard lock(state_mutex_);
         exchange = exchange_;
-        replay = replay_;
     }
     {
         std::lock_guard lock(info_mutex_);
@@ -132,7 +130,7 @@ std::optional<std::string> EngineAdapter::best_move_from_fen(const SearchRequest
     _start_new_game_if_due(request);
     if (takeback_reset) _reapply_options();
 
-    const std::string position = position_command(request.fen, request.history, replay);
+    const std::string position = position_command(request.fen, request.history);
     {
         std::lock_guard flags(flags_mutex_);
         current_position_ = position;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "core/chess/fen.h"
+#include "core/chess/uci_move.h"
+
 namespace kx {
 
 namespace {
@@ -21,11 +24,22 @@ std::vector<std::string_view> _fields(std::string_view text) {
     }
 }
 
+// The position the game reaches; nothing when its start or a move cannot be read.
+std::optional<chess::Board> _replay(const GameHistory& history) {
+    auto board = chess::read_fen(history.start_fen);
+    if (!board) return std::nullopt;
+    for (const std::string& text : history.moves) {
+        const auto move = chess::parse_uci_move(*board.value, text);
+        if (!move) return std::nullopt;
+        board.value->make_move(*move);
+    }
+    return board.value;
+}
+
 // Placement, side to move and castling rights: what makes two positions the same game state.
-bool _same_position(std::string_view a, std::string_view b) {
-    const auto first = _fields(a), second = _fields(b);
-    if (first.size() < 3 || second.size() < 3) return false;
-    return std::equal(first.begin(), first.begin() + 3, second.begin());
+bool _same_position(const chess::Board& a, const chess::Board& b) {
+    return _fields(chess::write_fen(a)).front() == _fields(chess::write_fen(b)).front() &&
+           a.side_to_move() == b.side_to_move() && a.castling_rights() == b.castling_rights();
 }
 
 std::string _whole(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
@@ -39,14 +53,13 @@ SearchKind SearchLimits::kind() const {
     return SearchKind::movetime;
 }
 
-std::string position_command(std::string_view fen, const std::optional<GameHistory>& history,
-                             const GameReplay& replay) {
-    if (history && replay) {
-        const auto reached = replay(history->start_fen, history->moves);
-        if (reached && _same_position(*reached, fen)) {
-            std::string command = history->start_fen == STANDARD_START_FEN
-                                      ? std::string("position startpos")
-                                      : "position fen " + history->start_fen;
+std::string position_command(std::string_view fen, const std::optional<GameHistory>& history) {
+    if (history) {
+        const auto reached = _replay(*history);
+        const auto wanted = chess::read_fen(fen, chess::FenMode::TOLERANT);
+        if (reached && wanted && _same_position(*reached, *wanted.value)) {
+            std::string command = history->start_fen == STANDARD_START_FEN ? std::string("position startpos")
+                                                                           : "position fen " + history->start_fen;
             if (!history->moves.empty()) command += " moves";
             for (const std::string& move : history->moves) command += " " + move;
             return command;

@@ -4,7 +4,6 @@
 //
 // Pure functions.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,16 +41,10 @@ struct GameHistory {
     std::vector<std::string> moves;
 };
 
-// The FEN reached by playing `moves` from `start_fen`; nullopt when the start or a move
-// cannot be read. Supplied by the chess rules.
-using GameReplay =
-    std::function<std::optional<std::string>(std::string_view start_fen, const std::vector<std::string>& moves)>;
-
-// "position startpos|fen <start> moves ..." when the history leads to `fen` (placement, side to
-// move and castling rights agree), so the engine sees repetitions; else "position fen <fen>".
-// Without a replay the history cannot be checked and is not used.
-[[nodiscard]] std::string position_command(std::string_view fen, const std::optional<GameHistory>& history,
-                                           const GameReplay& replay);
+// "position startpos|fen <start> moves ..." when the history, played from its start, leads to
+// `fen` (placement, side to move and castling rights agree), so the engine sees repetitions;
+// else, and whenever the start or a move cannot be read, "position fen <fen>".
+[[nodiscard]] std::string position_command(std::string_view fen, const std::optional<GameHistory>& history);
 
 [[nodiscard]] std::string go_command(const SearchLimits& limits);
 

@@ -313,24 +313,28 @@ TEST(FaultyEngines, MoveNowAtOwnPaceRepeatsStopUntilTheComputerMoves) {
 
 TEST(FaultyEngines, AtOwnPaceATakebackResetsTheComputerAndEntersTheGameAgain) {
     DialogueLog log;
+    testing::ScopedEnv reply("FAKE_ENGINE_MOVE", "g1f3");
     auto adapter = EngineAdapter::create(fake_engine("normal"), 5);
-    adapter->set_game_replay([](std::string_view, const std::vector<std::string>&) { return std::string(START); });
     auto own_pace_move = [&](std::vector<std::string> moves, Lines& lines) {
-        auto move = search_in_background(adapter, {START, {.own_pace = true}, GameHistory{START, moves}, lines.callback()});
+        const SearchRequest request{testing::fen_after(moves), {.own_pace = true}, GameHistory{START, moves},
+                                    lines.callback()};
+        auto move = search_in_background(adapter, request);
         EXPECT_TRUE(adapter->stop_search());
         return move.get();
     };
+    const std::string TAKEBACK_NOTE = "KELMORATHIX: takeback, the computer is reset and the whole game entered again";
     Lines first, second, third;
-    EXPECT_EQ(own_pace_move({"e2e4", "e7e5"}, first), "e2e4");
+    EXPECT_EQ(own_pace_move({"e2e4", "e7e5"}, first), "g1f3");
+    // The game goes on from the computer's move.
     std::size_t mark = log.lines().size();
-    EXPECT_EQ(own_pace_move({"e2e4", "e7e5", "e2e4", "b8c6"}, second), "e2e4");
-    EXPECT_FALSE(second.contains("KELMORATHIX: takeback, the computer is reset and the whole game entered again"));
+    EXPECT_EQ(own_pace_move({"e2e4", "e7e5", "g1f3", "b8c6"}, second), "g1f3");
+    EXPECT_FALSE(second.contains(TAKEBACK_NOTE));
     EXPECT_EQ(log.since(mark),
-              (std::vector<std::string>{"position startpos moves e2e4 e7e5 e2e4 b8c6", "go infinite", "stop"}));
+              (std::vector<std::string>{"position startpos moves e2e4 e7e5 g1f3 b8c6", "go infinite", "stop"}));
 
     mark = log.lines().size();
-    EXPECT_EQ(own_pace_move({"e2e4", "e7e5"}, third), "e2e4");
-    EXPECT_TRUE(third.contains("KELMORATHIX: takeback, the computer is reset and the whole game entered again"));
+    EXPECT_EQ(own_pace_move({"e2e4", "e7e5"}, third), "g1f3");
+    EXPECT_TRUE(third.contains(TAKEBACK_NOTE));
     EXPECT_EQ(log.since(mark), (std::vector<std::string>{"ucinewgame", "isready", "position startpos moves e2e4 e7e5",
                                                          "go infinite", "stop"}));
 }
@@ -370,9 +374,8 @@ TEST(FaultyEngines, AQuickMoveWithoutSearchLinesIsABookMove) {
 TEST(FaultyEngines, NewGamesAreAnnouncedOnceAndAtTheRightMoment) {
     DialogueLog log;
     auto adapter = EngineAdapter::create(fake_engine("slow"), 5);
-    adapter->set_game_replay([](std::string_view start, const std::vector<std::string>&) { return std::string(start); });
     const auto search = [&](const std::string& start) {
-        return adapter->best_move_from_fen({START, {.depth = 1}, GameHistory{start, {}}, {}});
+        return adapter->best_move_from_fen({start, {.depth = 1}, GameHistory{start, {}}, {}});
     };
     // Announced at once, without waiting for the answer.
     const std::size_t mark = log.lines().size();
@@ -397,7 +400,7 @@ TEST(FaultyEngines, NewGamesAreAnnouncedOnceAndAtTheRightMoment) {
     const std::string other = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
     EXPECT_EQ(search(other), "e2e4");
     EXPECT_EQ(log.lines().end()[-4], "ucinewgame");
-    EXPECT_EQ(log.lines().end()[-2], "position fen " + START);
+    EXPECT_EQ(log.lines().end()[-2], "position fen " + other);
 }
 
 TEST(FaultyEngines, SearchRecordsAndTheirAccessors) {

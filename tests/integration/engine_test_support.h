@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/chess/fen.h"
+#include "core/chess/uci_move.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +18,13 @@ namespace kx::testing {
 
 inline std::filesystem::path fake_engine(const std::string& mode) {
     return std::filesystem::path(KX_BIN_DIR) / ("fake_engine_" + mode);
+}
+
+// The FEN after playing `moves` (all legal) from the standard start.
+inline std::string fen_after(const std::vector<std::string>& moves) {
+    chess::Board board;
+    for (const auto& text : moves) board.make_move(*chess::parse_uci_move(board, text));
+    return chess::write_fen(board);
 }
 
 // True while the process exists and is not a zombie.

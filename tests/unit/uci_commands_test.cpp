@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace kx {
 namespace {
@@ -12,24 +11,8 @@ const std::string AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR
 const std::string OTHER_START = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
 const std::string AFTER_E4 = "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1";
 
-// Replays by table: stands in for the chess rules, which this function only asks for a FEN.
-GameReplay table_replay() {
-    static const std::map<std::pair<std::string, std::string>, std::string> GAMES = {
-        {{START, ""}, START},
-        {{START, "e2e4 e7e5"}, AFTER_E4_E5},
-        {{OTHER_START, "e2e4"}, AFTER_E4},
-        {{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2", "e2e4 e7e5"}, AFTER_E4_E5},
-    };
-    return [](std::string_view start, const std::vector<std::string>& moves) -> std::optional<std::string> {
-        std::string joined;
-        for (const auto& move : moves) joined += (joined.empty() ? "" : " ") + move;
-        const auto found = GAMES.find({std::string(start), joined});
-        if (found == GAMES.end()) return std::nullopt;
-        return found->second;
-    };
-}
-
 TEST(PositionCommand, FromTheGameWhenItLeadsToThePosition) {
+    using Moves = std::vector<std::string>;
     struct Case {
         std::string fen;
         std::optional<GameHistory> history;
@@ -38,10 +21,12 @@ TEST(PositionCommand, FromTheGameWhenItLeadsToThePosition) {
     const Case cases[] = {
         {START, GameHistory{START, {}}, "position startpos"},
         {AFTER_E4_E5, GameHistory{START, {"e2e4", "e7e5"}}, "position startpos moves e2e4 e7e5"},
+        // The engine is to see the repetition.
+        {START, GameHistory{START, {"g1f3", "g8f6", "f3g1", "f6g8"}}, "position startpos moves g1f3 g8f6 f3g1 f6g8"},
         // Counters and the en-passant square do not matter.
         {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 7 9", GameHistory{START, {"e2e4", "e7e5"}},
          "position startpos moves e2e4 e7e5"},
-        {AFTER_E4, GameHistory{OTHER_START, {"e2e4"}}, "position fen " + OTHER_START + " moves e2e4"},
+        {AFTER_E4, GameHistory{OTHER_START, Moves{"e2e4"}}, "position fen " + OTHER_START + " moves e2e4"},
         // Only the exact text of the standard start is "startpos".
         {AFTER_E4_E5, GameHistory{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2", {"e2e4", "e7e5"}},
          "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2 moves e2e4 e7e5"},
@@ -50,12 +35,13 @@ TEST(PositionCommand, FromTheGameWhenItLeadsToThePosition) {
          "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKB1R w KQkq - 0 2"},
         {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w Kkq - 0 2", GameHistory{START, {"e2e4", "e7e5"}},
          "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w Kkq - 0 2"},
+        {AFTER_E4_E5, GameHistory{START, {"e2e4"}}, "position fen " + AFTER_E4_E5},
+        {AFTER_E4_E5, GameHistory{START, {"e2e4", "e7e6", "e6e5"}}, "position fen " + AFTER_E4_E5},
         {AFTER_E4_E5, GameHistory{START, {"e2e4", "zz99"}}, "position fen " + AFTER_E4_E5},
+        {AFTER_E4_E5, GameHistory{"not a position", {"e2e4", "e7e5"}}, "position fen " + AFTER_E4_E5},
         {AFTER_E4_E5, std::nullopt, "position fen " + AFTER_E4_E5},
     };
-    for (const Case& c : cases) EXPECT_EQ(position_command(c.fen, c.history, table_replay()), c.expected);
-    EXPECT_EQ(position_command(AFTER_E4_E5, GameHistory{START, {"e2e4", "e7e5"}}, nullptr),
-              "position fen " + AFTER_E4_E5);
+    for (const Case& c : cases) EXPECT_EQ(position_command(c.fen, c.history), c.expected);
 }
 
 TEST(GoCommand, ForEachKindOfSearch) {

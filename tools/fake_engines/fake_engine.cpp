@@ -3,7 +3,8 @@
 // The mode is the part of the program's name after "fake_engine_" (the build links one name per
 // mode), or the first argument. Every mode records each command it receives, after the lines
 // "pid N" and "commands {KELMORATHIX_COMMANDS}", in the file named by FAKE_ENGINE_LOG when that is
-// set, so tests can assert the exact dialogue. FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode.
+// set, so tests can assert the exact dialogue. FAKE_ENGINE_MOVE is the move it plays (e2e4 when
+// unset); FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode.
 //
 //   normal          a well-behaved engine with one option of every kind
 //   no_uciok        never sends "uciok"
@@ -99,6 +100,11 @@ long long number_after(const std::string& command, const std::string& word, long
     return fallback;
 }
 
+std::string best_move() {
+    const char* move = std::getenv("FAKE_ENGINE_MOVE");
+    return move ? move : "e2e4";
+}
+
 std::string info(long long depth, long long elapsed_ms) {
     return "info depth " + std::to_string(depth) + " seldepth " + std::to_string(depth + 2) + " multipv 1 score cp " +
            std::to_string(10 + depth) + " nodes " + std::to_string(1000 * depth) + " nps 200000 time " +
@@ -136,7 +142,7 @@ void search(std::string command) {
         if (done) break;
         std::this_thread::sleep_for(depth && !endless ? 5ms : 50ms);
     }
-    say("bestmove e2e4 ponder e7e5");
+    say("bestmove " + best_move() + " ponder e7e5");
 }
 
 void finish_search() {

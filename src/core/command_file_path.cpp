@@ -32,7 +32,7 @@ std::string _random_hex(int words) {
 
 #ifndef _WIN32
 bool _private_folder(const fs::path& folder) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
     return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }

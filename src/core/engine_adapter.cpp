@@ -63,8 +63,8 @@ bool _contains_ci(std::string_view text, std::string_view word) { return _lower(
 
 }  // namespace
 
-std::shared_ptr<EngineAdapter> EngineAdapter::create(const fs::path& engine_file, std::optional<double> handshake_timeout,
-                                                     EngineTimings timings) {
+std::shared_ptr<EngineAdapter> EngineAdapter::create(const fs::path& engine_file,
+                                                     std::optional<double> handshake_timeout, EngineTimings timings) {
     return std::make_shared<EngineAdapter>(Token{}, engine_file, handshake_timeout, timings);
 }
 
@@ -115,7 +115,8 @@ std::string EngineAdapter::describe_start_error(const std::exception& error) {
     const auto* handshake = dynamic_cast<const HandshakeError*>(&error);
     if (!handshake) return error.what();
     const std::string token = handshake->token().empty() ? "uciok" : handshake->token();
-    if (!handshake->detail().empty()) return "Engine did not return " + token + ". The engine reported: " + handshake->detail();
+    if (!handshake->detail().empty())
+        return "Engine did not return " + token + ". The engine reported: " + handshake->detail();
     return "Engine did not return " + token + ". " + handshake->what();
 }
 
@@ -256,7 +257,8 @@ EngineAdapter::Result EngineAdapter::set_option(std::string_view name, std::opti
     if (!option) return {false, engine + " has no option " + std::string(name) + "."};
     if (searching()) return {false, "The engine is thinking; apply options between moves."};
     if (const auto* text = value ? std::get_if<std::string>(&*value) : nullptr; text && breaks_uci_line(*text)) {
-        return {false, "The value for " + std::string(name) + " holds a line break or NUL character, which UCI cannot carry."};
+        return {false,
+                "The value for " + std::string(name) + " holds a line break or NUL character, which UCI cannot carry."};
     }
 
     std::lock_guard search(search_lock_);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "core/text_lines.h"
 
@@ -42,7 +44,7 @@ void EngineProcess::send(std::string_view command) {
     if (!process_->write_input(line)) throw EngineNotRunning();
 }
 
-bool EngineProcess::ended() { return process_->exit_code().has_value() && output_closed_.is_raised(); }
+bool EngineProcess::ended() { return output_closed_.is_raised() && process_->exit_code().has_value(); }
 
 void EngineProcess::kill() noexcept {
     if (!process_->exit_code()) {
@@ -56,8 +58,8 @@ void EngineProcess::kill() noexcept {
 void EngineProcess::join_readers(std::chrono::milliseconds limit) noexcept {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     (void)output_closed_.wait_for(limit);
-    (void)errors_closed_.wait_for(std::max(deadline - std::chrono::steady_clock::now(),
-                                           std::chrono::steady_clock::duration::zero()));
+    (void)errors_closed_.wait_for(
+        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
     process_->cancel_reads();
     if (output_reader_.joinable()) output_reader_.join();
     if (error_reader_.joinable()) error_reader_.join();
@@ -67,6 +69,7 @@ void EngineProcess::_read_output() noexcept {
     try {
         LineSplitter splitter(ENGINE_LINE_LIMIT);
         bool seen = false;
+        std::vector<std::string> lines;
         auto deliver = [&](std::string&& raw) {
             if (!seen) {
                 first_output_.raise();
@@ -74,13 +77,15 @@ void EngineProcess::_read_output() noexcept {
             }
             std::string line = repair_utf8(raw);
             if (filter_ && filter_(trim(line))) return;
-            output_.push_line(std::move(line));
+            lines.push_back(std::move(line));
         };
         std::array<char, READ_CHUNK> buffer;
         while (const std::size_t count = process_->read(ProcessStream::output, buffer.data(), buffer.size())) {
             splitter.feed(std::string_view(buffer.data(), count), deliver);
+            output_.push_lines(std::exchange(lines, {}));
         }
         if (auto rest = splitter.finish()) deliver(std::move(*rest));
+        output_.push_lines(std::move(lines));
     } catch (...) {
         // Reading ends here like the end of the stream; the waiting side sees the end marker.
     }

@@ -4,16 +4,21 @@
 
 namespace kx {
 
-void OutputQueue::push_line(std::string line) {
-    std::lock_guard lock(mutex_);
-    bytes_ += line.size();
-    entries_.push_back({OutputEntry::Kind::line, std::move(line)});
-    while (bytes_ > byte_limit_) {
-        auto oldest = std::find_if(entries_.begin(), entries_.end(),
-                                   [](const OutputEntry& entry) { return entry.kind == OutputEntry::Kind::line; });
-        if (oldest == entries_.end() || std::next(oldest) == entries_.end()) break;
-        bytes_ -= oldest->text.size();
-        entries_.erase(oldest);
+void OutputQueue::push_lines(std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (std::string& line : lines) {
+            bytes_ += line.size();
+            entries_.push_back({OutputEntry::Kind::line, std::move(line)});
+        }
+        while (bytes_ > byte_limit_) {
+            auto oldest = std::find_if(entries_.begin(), entries_.end(),
+                                       [](const OutputEntry& entry) { return entry.kind == OutputEntry::Kind::line; });
+            if (oldest == entries_.end() || std::next(oldest) == entries_.end()) break;
+            bytes_ -= oldest->text.size();
+            entries_.erase(oldest);
+        }
     }
     arrived_.notify_one();
 }
@@ -23,8 +28,10 @@ void OutputQueue::push_end() { _push({OutputEntry::Kind::end, {}}); }
 void OutputQueue::push_interrupt() { _push({OutputEntry::Kind::interrupt, {}}); }
 
 void OutputQueue::_push(OutputEntry entry) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(std::move(entry));
+    {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+    }
     arrived_.notify_one();
 }
 

@@ -28,7 +28,8 @@ class OutputQueue {
 public:
     explicit OutputQueue(std::size_t byte_limit) : byte_limit_(byte_limit) {}
 
-    void push_line(std::string line);
+    // One wake-up for all the lines of one read.
+    void push_lines(std::vector<std::string> lines);
     void push_end();
     void push_interrupt();
     // The next entry, waiting at most `limit`. The end marker stays once reached, so every

@@ -105,8 +105,8 @@ std::optional<std::string> EngineAdapter::best_move_from_fen(const SearchRequest
     if (own_pace && request.history) {
         std::lock_guard flags(flags_mutex_);
         const auto& moves = request.history->moves;
-        const bool extends = moves.size() >= moves_sent_.size() &&
-                             std::equal(moves_sent_.begin(), moves_sent_.end(), moves.begin());
+        const bool extends =
+            moves.size() >= moves_sent_.size() && std::equal(moves_sent_.begin(), moves_sent_.end(), moves.begin());
         if (!newgame_pending_ && !moves_sent_.empty() && game_start_ == request.history->start_fen && !extends) {
             newgame_pending_ = true;
             takeback_reset = true;
@@ -235,8 +235,9 @@ std::optional<std::string> EngineAdapter::_wait_for_move(EngineProcess& session,
         if (entry->kind == OutputEntry::Kind::end) return std::nullopt;
         if (entry->kind == OutputEntry::Kind::interrupt) {
             if (!own_pace) {
-                if (!interrupt_deadline) interrupt_deadline = now + (honours_stop() ? _seconds(timings_.stop_reply_s)
-                                                                                    : Clock::duration::zero());
+                if (!interrupt_deadline)
+                    interrupt_deadline =
+                        now + (honours_stop() ? _seconds(timings_.stop_reply_s) : Clock::duration::zero());
                 continue;
             }
             if (repeat_at) continue;

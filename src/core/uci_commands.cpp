@@ -38,8 +38,13 @@ std::optional<chess::Board> _replay(const GameHistory& history) {
 
 // Placement, side to move and castling rights: what makes two positions the same game state.
 bool _same_position(const chess::Board& a, const chess::Board& b) {
-    return _fields(chess::write_fen(a)).front() == _fields(chess::write_fen(b)).front() &&
-           a.side_to_move() == b.side_to_move() && a.castling_rights() == b.castling_rights();
+    for (const chess::Color color : {chess::WHITE, chess::BLACK}) {
+        for (int type = chess::PAWN; type <= chess::KING; ++type) {
+            const auto piece_type = static_cast<chess::PieceType>(type);
+            if (a.pieces(color, piece_type) != b.pieces(color, piece_type)) return false;
+        }
+    }
+    return a.side_to_move() == b.side_to_move() && a.castling_rights() == b.castling_rights();
 }
 
 std::string _whole(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }

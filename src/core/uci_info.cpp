@@ -40,9 +40,8 @@ std::optional<int> _small_integer(std::string_view word) {
 
 bool _says_book_move(std::string_view line) {
     constexpr std::string_view PHRASE = "book move";
-    return std::search(line.begin(), line.end(), PHRASE.begin(), PHRASE.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           }) != line.end();
+    return std::search(line.begin(), line.end(), PHRASE.begin(), PHRASE.end(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }) != line.end();
 }
 
 template <typename T>

@@ -20,7 +20,7 @@ struct SearchInfo {
     std::optional<int> seldepth;
     std::optional<int> multipv;
     std::optional<std::string> score;  // "cp 35" or "mate -3"
-    std::optional<long long> time;  // milliseconds
+    std::optional<long long> time;     // milliseconds
     std::optional<long long> nodes;
     std::optional<long long> nps;
     std::optional<std::string> pv;  // the main line as the engine wrote it

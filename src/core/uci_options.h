@@ -14,10 +14,10 @@ namespace kx {
 inline constexpr std::string_view OPTION_TYPES[] = {"check", "spin", "combo", "button", "string"};
 
 struct UciOption {
-    std::string type;  // one of OPTION_TYPES
-    std::string line;  // the whole option line, trimmed
+    std::string type;                          // one of OPTION_TYPES
+    std::string line;                          // the whole option line, trimmed
     std::optional<std::string> default_value;  // "<empty>" is read as ""
-    std::optional<long long> min;  // spin options only
+    std::optional<long long> min;              // spin options only
     std::optional<long long> max;
     std::vector<std::string> var;  // combo choices in the engine's order
 

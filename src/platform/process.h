@@ -46,7 +46,8 @@ public:
 
     [[nodiscard]] virtual long id() const = 0;
 
-    // Writes all of `data`; false when nobody reads the input any more. Never raises a signal.
+    // Writes all of `data`; false when nobody reads the input any more. POSIX: the first start
+    // sets SIGPIPE to be ignored unless the program chose a handler, so this never ends the program.
     [[nodiscard]] virtual bool write_input(std::string_view data) = 0;
     virtual void close_input() noexcept = 0;
 

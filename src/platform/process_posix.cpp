@@ -69,30 +69,13 @@ public:
     bool write_input(std::string_view data) override {
         std::lock_guard lock(input_mutex_);
         if (input_ < 0) return false;
-        // A child that has gone raises SIGPIPE; it is held back in this thread and taken away.
-        sigset_t pipe_signal, old_mask, pending;
-        sigemptyset(&pipe_signal);
-        sigaddset(&pipe_signal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
-        sigpending(&pending);
-        const bool already_pending = sigismember(&pending, SIGPIPE);
-        bool ok = true;
         while (!data.empty()) {
             const ssize_t written = ::write(input_, data.data(), data.size());
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
             data.remove_prefix(static_cast<std::size_t>(written));
         }
-        if (!ok && !already_pending) {
-            const timespec no_wait{0, 0};
-            while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-        return ok;
+        return true;
     }
 
     void close_input() noexcept override {
@@ -198,6 +181,18 @@ public:
     posix_spawnattr_t attributes;
 };
 
+// A child that has gone must make a write fail, not end this program. Set once, and only
+// where nobody chose a disposition before; children get the default back at their start.
+void _ignore_broken_pipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            ::signal(SIGPIPE, SIG_IGN);
+        }
+    });
+}
+
 }  // namespace
 
 Environment environment_with(std::string_view name, std::string_view value) {
@@ -211,6 +206,7 @@ Environment environment_with(std::string_view name, std::string_view value) {
 }
 
 std::unique_ptr<Process> Process::start(const ProcessStart& how) {
+    _ignore_broken_pipes();
     const std::filesystem::path program = std::filesystem::absolute(how.program);
     Pipe input = _make_pipe(), output, error, wake;
     auto close_all = [&] {
@@ -241,8 +237,7 @@ std::unique_ptr<Process> Process::start(const ProcessStart& how) {
     for (int signal : DEFAULT_SIGNALS) sigaddset(&signals, signal);
     posix_spawnattr_setsigdefault(&setup.attributes, &signals);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> environment;
     for (const std::string& entry : how.environment) environment.push_back(const_cast<char*>(entry.c_str()));

@@ -28,8 +28,7 @@ std::string _narrow(std::wstring_view text) {
     const int size =
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
     return result;
 }
 
@@ -168,9 +167,8 @@ private:
 std::wstring _environment_block(const Environment& environment) {
     std::vector<std::wstring> entries;
     for (const std::string& entry : environment) entries.push_back(_wide(entry));
-    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
-        return _wcsicmp(a.c_str(), b.c_str()) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
     std::wstring block;
     for (const std::wstring& entry : entries) {
         block += entry;
@@ -232,8 +230,7 @@ std::unique_ptr<Process> Process::start(const ProcessStart& how) {
     const std::wstring folder = how.working_directory.wstring();
     PROCESS_INFORMATION info{};
     // Suspended until it is in its job, so that nothing it starts escapes the job.
-    const DWORD flags =
-        CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
     if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info)) {
         _fail("Cannot start " + how.program.string());

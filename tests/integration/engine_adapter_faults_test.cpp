@@ -45,11 +45,12 @@ SearchRequest depth_search(int depth, OutputCallback output = nullptr) {
 
 // Starts a search on a worker and waits until the engine reports from it.
 std::future<std::optional<std::string>> search_in_background(const std::shared_ptr<EngineAdapter>& adapter,
-                                                            SearchRequest request) {
+                                                             SearchRequest request) {
     adapter->clear_search();
     auto result = std::async(std::launch::async, [adapter, request] { return adapter->best_move_from_fen(request); });
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (adapter->get_output().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    while (adapter->get_output().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     return result;
 }
 
@@ -60,11 +61,13 @@ TEST(FaultyEngines, StartFailuresAreExplainedAndLeaveNoProcess) {
         std::string explanation;
     };
     const Case cases[] = {
-        {"no_uciok", 0.5, "Engine did not return uciok. Engine did not return expected token: uciok; process still running"},
+        {"no_uciok", 0.5,
+         "Engine did not return uciok. Engine did not return expected token: uciok; process still running"},
         {"file_not_found", 5, "Engine did not return uciok. The engine reported: runtime error 2 (file not found)"},
         {"exit_nonzero", 5, "Engine did not return uciok. The engine reported: exited with code 3"},
         {"exit_zero", 5, "Engine did not return uciok. Engine closed output before token: uciok; exit code 0"},
-        {"slow", 0.05, "Engine did not return uciok. Engine did not return expected token: uciok; process still running"},
+        {"slow", 0.05,
+         "Engine did not return uciok. Engine did not return expected token: uciok; process still running"},
     };
     for (const Case& c : cases) {
         DialogueLog log;
@@ -114,7 +117,11 @@ TEST(FaultyEngines, HandshakeFindingsAndTheCommandFile) {
         {"Clear Hash", {"button", "option name Clear Hash type button", {}, {}, {}, {}}},
         {"Ponder", {"check", "option name Ponder type check default false", "false", {}, {}, {}}},
         {"Style",
-         {"combo", "option name Style type combo default Normal var Solid var Normal var Risky Play", "Normal", {}, {},
+         {"combo",
+          "option name Style type combo default Normal var Solid var Normal var Risky Play",
+          "Normal",
+          {},
+          {},
           {"Solid", "Normal", "Risky Play"}}},
         {"Book File", {"string", "option name Book File type string default <empty>", "", {}, {}, {}}},
         {"OwnBook", {"check", "option name OwnBook type check default false", "false", {}, {}, {}}},
@@ -136,8 +143,8 @@ TEST(FaultyEngines, OptionsAndBookGoOutExactlyAndUnsafeTextIsRefused) {
     DialogueLog log;
     auto adapter = EngineAdapter::create(fake_engine("normal"), 5);
     const std::pair<std::string, std::optional<OptionValue>> settings[] = {
-        {"Skill Level", 7LL}, {"Ponder", true}, {"Clear Hash", std::nullopt},
-        {"Style", std::string("Risky Play")}, {"Skill Level", -3LL},
+        {"Skill Level", 7LL},  {"Ponder", true}, {"Clear Hash", std::nullopt}, {"Style", std::string("Risky Play")},
+        {"Skill Level", -3LL},
     };
     for (const auto& [name, value] : settings) {
         const auto result = adapter->set_option(name, value);
@@ -159,17 +166,23 @@ TEST(FaultyEngines, OptionsAndBookGoOutExactlyAndUnsafeTextIsRefused) {
 
     const std::vector<std::string> dialogue = log.lines();
     const std::vector<std::string> expected = {
-        "setoption name Skill Level value 7", "isready",
-        "setoption name Ponder value true", "isready",
-        "setoption name Clear Hash", "isready",
-        "setoption name Style value Risky Play", "isready",
-        "setoption name Skill Level value -3", "isready",
-        "setoption name Book File value /books/my book.bin", "setoption name OwnBook value true", "isready",
+        "setoption name Skill Level value 7",
+        "isready",
+        "setoption name Ponder value true",
+        "isready",
+        "setoption name Clear Hash",
+        "isready",
+        "setoption name Style value Risky Play",
+        "isready",
+        "setoption name Skill Level value -3",
+        "isready",
+        "setoption name Book File value /books/my book.bin",
+        "setoption name OwnBook value true",
+        "isready",
     };
     ASSERT_GE(dialogue.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(dialogue.end() - static_cast<long>(expected.size()), dialogue.end()), expected);
-    const AppliedOptions applied = {
-        {"Skill Level", -3LL}, {"Ponder", true}, {"Style", std::string("Risky Play")}};
+    const AppliedOptions applied = {{"Skill Level", -3LL}, {"Ponder", true}, {"Style", std::string("Risky Play")}};
     EXPECT_EQ(adapter->applied_options(), applied);
 }
 
@@ -200,12 +213,20 @@ TEST(FaultyEngines, AnEngineThatIgnoresStopIsRestartedWithBookAndOptionsForAQuic
     EXPECT_EQ(adapter->process_id(), pids[1]);
     const auto second_run = log.after("pid " + std::to_string(pids[1]));
     const std::vector<std::string> expected = {
-        "commands " + adapter->command_file().string(), "uci", "isready",
-        "setoption name Book File value /b.bin", "setoption name OwnBook value true", "isready",
-        "setoption name Style value Solid", "isready",
-        "setoption name Skill Level value 4", "isready",
-        "ucinewgame", "isready",
-        "position fen " + START, "go movetime 400",
+        "commands " + adapter->command_file().string(),
+        "uci",
+        "isready",
+        "setoption name Book File value /b.bin",
+        "setoption name OwnBook value true",
+        "isready",
+        "setoption name Style value Solid",
+        "isready",
+        "setoption name Skill Level value 4",
+        "isready",
+        "ucinewgame",
+        "isready",
+        "position fen " + START,
+        "go movetime 400",
     };
     EXPECT_EQ(second_run, expected);
 
@@ -316,8 +337,8 @@ TEST(FaultyEngines, AtOwnPaceATakebackResetsTheComputerAndEntersTheGameAgain) {
     testing::ScopedEnv reply("FAKE_ENGINE_MOVE", "g1f3");
     auto adapter = EngineAdapter::create(fake_engine("normal"), 5);
     auto own_pace_move = [&](std::vector<std::string> moves, Lines& lines) {
-        const SearchRequest request{testing::fen_after(moves), {.own_pace = true}, GameHistory{START, moves},
-                                    lines.callback()};
+        const SearchRequest request{
+            testing::fen_after(moves), {.own_pace = true}, GameHistory{START, moves}, lines.callback()};
         auto move = search_in_background(adapter, request);
         EXPECT_TRUE(adapter->stop_search());
         return move.get();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <fstream>
+#include <future>
 
 #include "core/chess/fen.h"
 #include "core/chess/uci_move.h"
@@ -59,8 +59,12 @@ const RealEngine ENGINES[] = {
      "Toga II",
      33,
      {{"NullMove Pruning",
-       {"combo", "option name NullMove Pruning type combo default Always var Always var Fail High var Never", "Always",
-        {}, {}, {"Always", "Fail High", "Never"}}},
+       {"combo",
+        "option name NullMove Pruning type combo default Always var Always var Fail High var Never",
+        "Always",
+        {},
+        {},
+        {"Always", "Fail High", "Never"}}},
       {"Bitbases Path",
        {"string", "option name Bitbases Path type string default /usr/share/egbb/", "/usr/share/egbb/", {}, {}, {}}},
       {"Search Depth", spin("option name Search Depth type spin default 0 min 0 max 20", 0, 0, 20)}},
@@ -70,8 +74,12 @@ const RealEngine ENGINES[] = {
      "Glaurung",
      58,
      {{"King Safety Curve",
-       {"combo", "option name King Safety Curve type combo default Quadratic var Quadratic var Linear", "Quadratic", {},
-        {}, {"Quadratic", "Linear"}}},
+       {"combo",
+        "option name King Safety Curve type combo default Quadratic var Quadratic var Linear",
+        "Quadratic",
+        {},
+        {},
+        {"Quadratic", "Linear"}}},
       {"Mobility (Middle Game)",
        spin("option name Mobility (Middle Game) type spin default 100 min 0 max 200", 100, 0, 200)},
       {"Clear Hash", {"button", "option name Clear Hash type button", {}, {}, {}, {}}},
@@ -172,8 +180,9 @@ TEST_P(RealEngines, SearchesByDepthTimeAndClock) {
 }
 
 TEST_P(RealEngines, MoveNowEndsALongSearchWithAMove) {
-    auto move = std::async(std::launch::async,
-                           [&] { return adapter_->best_move_from_fen({START, {.movetime_ms = 60000}, {}, {}}); });
+    auto move = std::async(std::launch::async, [&] {
+        return adapter_->best_move_from_fen({START, {.movetime_ms = 60000}, {}, {}});
+    });
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (adapter_->get_search_rows().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
@@ -197,12 +206,11 @@ TEST_P(RealEngines, ANewGameIsAnnouncedAndPlayed) {
     expect_legal(adapter_->best_move_from_fen({START, {.depth = 2}, GameHistory{START, {}}, {}}), START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distribution, RealEngines, ::testing::ValuesIn(ENGINES),
-                         [](const auto& info) {
-                             std::string name = info.param.program;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Distribution, RealEngines, ::testing::ValuesIn(ENGINES), [](const auto& info) {
+    std::string name = info.param.program;
+    std::erase(name, '-');
+    return name;
+});
 
 // Stockfish writes its whole dialogue to its debug log file: what it was sent, exactly.
 TEST(Stockfish, ReceivesTheExactDialogue) {
@@ -227,13 +235,20 @@ TEST(Stockfish, ReceivesTheExactDialogue) {
     }
     const std::vector<std::string> expected = {
         "isready",
-        "setoption name Skill Level value 3", "isready",
-        "setoption name UCI_ShowWDL value true", "isready",
-        "setoption name Clear Hash", "isready",
-        "ucinewgame", "isready",
-        "position startpos moves e2e4 c7c5 g1f3", "go depth 2",
-        "position startpos moves e2e4 c7c5 g1f3", "go movetime 100",
-        "stop", "quit",
+        "setoption name Skill Level value 3",
+        "isready",
+        "setoption name UCI_ShowWDL value true",
+        "isready",
+        "setoption name Clear Hash",
+        "isready",
+        "ucinewgame",
+        "isready",
+        "position startpos moves e2e4 c7c5 g1f3",
+        "go depth 2",
+        "position startpos moves e2e4 c7c5 g1f3",
+        "go movetime 100",
+        "stop",
+        "quit",
     };
     EXPECT_EQ(sent, expected);
 }

@@ -40,7 +40,8 @@ TEST(Process, RunsInItsFolderWithItsEnvironmentAndPipes) {
     testing::TempFolder folder;
     const fs::path work = folder.path() / "work folder";
     fs::create_directory(work);
-    const fs::path program = script(folder, "probe.sh", "read line\necho \"got $line $KX_PROBE\"\npwd\necho oops >&2\nexit 7\n");
+    const fs::path program =
+        script(folder, "probe.sh", "read line\necho \"got $line $KX_PROBE\"\npwd\necho oops >&2\nexit 7\n");
 
     auto process = Process::start({program, work, environment_with("KX_PROBE", "value with blanks")});
     ASSERT_TRUE(process->write_input("hello\n"));
@@ -96,8 +97,8 @@ TEST(Process, EndingTheJobKillsWhatTheChildStarted) {
 
 TEST(Process, KillEndsTheChildAlone) {
     testing::TempFolder folder;
-    auto process =
-        Process::start({script(folder, "parent.sh", "sleep 300 &\necho $!\nwait\n"), folder.path(), environment_with("A", "B")});
+    auto process = Process::start(
+        {script(folder, "parent.sh", "sleep 300 &\necho $!\nwait\n"), folder.path(), environment_with("A", "B")});
     const long grandchild = first_number(*process);
     process->kill();
     EXPECT_EQ(process->wait_for_exit(2s), -9);

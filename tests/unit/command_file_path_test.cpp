@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 mode_t mode_of(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     lstat(path.c_str(), &info);
     return info.st_mode & 0777;
 }

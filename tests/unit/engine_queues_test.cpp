@@ -22,20 +22,21 @@ std::vector<std::string> drain(OutputQueue& queue) {
 TEST(OutputQueue, AFloodPushesOutTheOldestLinesButNoMarker) {
     OutputQueue queue(10);
     queue.push_interrupt();
-    for (const char* line : {"aaaa", "bbbb", "cccc", "dddd"}) queue.push_line(line);
+    queue.push_lines({"aaaa", "bbbb"});
+    queue.push_lines({"cccc", "dddd"});
     queue.push_end();
     EXPECT_EQ(drain(queue), (std::vector<std::string>{"<interrupt>", "cccc", "dddd", "<end>"}));
 }
 
 TEST(OutputQueue, AnOversizedLineStillArrives) {
     OutputQueue queue(4);
-    queue.push_line("0123456789");
+    queue.push_lines({"0123456789"});
     EXPECT_EQ(drain(queue), std::vector<std::string>{"0123456789"});
 }
 
 TEST(OutputQueue, TheEndStaysOnceReached) {
     OutputQueue queue(100);
-    queue.push_line("bestmove e2e4");
+    queue.push_lines({"bestmove e2e4"});
     queue.push_end();
     queue.push_interrupt();
     EXPECT_EQ(queue.pop(0ms)->text, "bestmove e2e4");
@@ -44,11 +45,11 @@ TEST(OutputQueue, TheEndStaysOnceReached) {
 
 TEST(OutputQueue, DiscardKeepsTheEnd) {
     OutputQueue queue(100);
-    queue.push_line("late bestmove");
+    queue.push_lines({"late bestmove"});
     queue.push_interrupt();
     queue.discard_lines();
     EXPECT_FALSE(queue.pop(0ms));
-    queue.push_line("x");
+    queue.push_lines({"x"});
     queue.push_end();
     queue.discard_lines();
     EXPECT_EQ(drain(queue), std::vector<std::string>{"<end>"});
@@ -61,7 +62,7 @@ TEST(OutputQueue, PopWaitsForAWriterOrTheLimit) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
     std::thread writer([&] {
         std::this_thread::sleep_for(20ms);
-        queue.push_line("readyok");
+        queue.push_lines({"readyok"});
     });
     const auto entry = queue.pop(5s);
     writer.join();

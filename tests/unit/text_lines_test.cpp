@@ -45,12 +45,14 @@ TEST(RepairUtf8, ReplacesEachBrokenByte) {
     const Case cases[] = {
         {"plain ascii", "plain ascii"},
         {"K\xc3\xb6nig \xe2\x99\x9e \xf0\x9f\x98\x80", "K\xc3\xb6nig \xe2\x99\x9e \xf0\x9f\x98\x80"},
-        {"a\xff" "b", "a" + R + "b"},
+        {"a\xff"
+         "b",
+         "a" + R + "b"},
         {"\xc3", R},
-        {"\xc0\xaf", R + R},              // overlong
-        {"\xed\xa0\x80", R + R + R},      // a surrogate
+        {"\xc0\xaf", R + R},                  // overlong
+        {"\xed\xa0\x80", R + R + R},          // a surrogate
         {"\xf4\x90\x80\x80", R + R + R + R},  // past U+10FFFF
-        {"\xe2\x99", R + R},              // cut short
+        {"\xe2\x99", R + R},                  // cut short
         {std::string("nul\0in", 6), std::string("nul\0in", 6)},
     };
     for (const Case& c : cases) EXPECT_EQ(repair_utf8(c.bytes), c.expected);

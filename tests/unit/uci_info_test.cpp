@@ -18,7 +18,9 @@ struct InfoCase {
 
 class InfoLine : public ::testing::TestWithParam<InfoCase> {};
 
-TEST_P(InfoLine, YieldsItsFields) { EXPECT_EQ(parse_info_line(GetParam().line), GetParam().expected) << GetParam().line; }
+TEST_P(InfoLine, YieldsItsFields) {
+    EXPECT_EQ(parse_info_line(GetParam().line), GetParam().expected) << GetParam().line;
+}
 
 constexpr std::nullopt_t none = std::nullopt;
 
@@ -29,10 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "g1f3",
                  info_of(12, 20, 1, "cp 35", 823, 123456789012LL, 1500000, "e2e4 e7e5 g1f3", none)},
         InfoCase{"info seldepth 20", info_of(none, 20, none, none, none, none, none, none, none)},
-        InfoCase{"info depth 7 score mate -3 pv f7f8q", info_of(7, none, none, "mate -3", none, none, none, "f7f8q", none)},
+        InfoCase{"info depth 7 score mate -3 pv f7f8q",
+                 info_of(7, none, none, "mate -3", none, none, none, "f7f8q", none)},
         InfoCase{"info score cp -20 upperbound depth 4 hashfull 10",
                  info_of(4, none, none, "cp -20", none, none, none, none, none)},
-        InfoCase{"info depth 3 currmove e2e4 currmovenumber 1", info_of(3, none, none, none, none, none, none, none, none)},
+        InfoCase{"info depth 3 currmove e2e4 currmovenumber 1",
+                 info_of(3, none, none, none, none, none, none, none, none)},
         // Free text after "string" is no search data, but a book move is recognised anywhere.
         InfoCase{"info string depth 9 nodes 5", SearchInfo{}},
         InfoCase{"info string Book Move e2e4", info_of(none, none, none, none, none, none, none, none, true)},

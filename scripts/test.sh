@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
+scripts/install_npm.sh
 
 scripts/build.sh build/release -DKX_WERROR=ON
 scripts/build.sh build/asan -DKX_WERROR=ON -DKX_CORE_ONLY=ON -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF

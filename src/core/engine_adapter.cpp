@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/command_file_path.h"
+#include "core/display_layouts.h"
 #include "core/text_lines.h"
 
 namespace kx {
@@ -74,7 +74,11 @@ EngineAdapter::EngineAdapter(Token, const fs::path& engine_file, std::optional<d
       engine_dir_(fs::absolute(engine_file).parent_path()),
       emulator_launcher_(is_emulator_launcher(engine_file)),
       handshake_timeout_(handshake_timeout.value_or(handshake_timeout_for(engine_file))),
-      timings_(timings) {
+      timings_(timings),
+      machine_(std::make_shared<MachineDisplay>()) {
+    const std::string machine_key = engine_file.stem().string();
+    machine_->set_unreadable_digits(digits_unreadable(machine_key));
+    machine_->set_digit_layout(digit_layout_of(machine_key));
     _launch();
 }
 
@@ -131,19 +135,12 @@ std::shared_ptr<EngineProcess> EngineAdapter::_running_session() const {
     return session;
 }
 
-void EngineAdapter::_delete_command_files(const fs::path& file) const {
-    if (file.empty()) return;
-    std::error_code ignored;
-    fs::remove(file, ignored);
-    fs::path part = file;
-    part += ".part";
-    fs::remove(part, ignored);
-}
-
 void EngineAdapter::_launch() {
-    const fs::path command_file = new_command_file_path();
-    auto session = std::make_shared<EngineProcess>(exe_path_, engine_dir_, command_file, nullptr);
-    fs::path earlier;
+    const auto command_file = command_file_.renew();
+    machine_->reset();
+    auto session =
+        std::make_shared<EngineProcess>(exe_path_, engine_dir_, command_file,
+                                        [machine = machine_](std::string_view line) { return machine->note(line); });
     {
         std::lock_guard lock(state_mutex_);
         if (closed_) {
@@ -151,9 +148,7 @@ void EngineAdapter::_launch() {
             throw EngineNotRunning();
         }
         session_ = session;
-        earlier = std::exchange(command_file_, command_file);
     }
-    _delete_command_files(earlier);
     {
         std::lock_guard lock(flags_mutex_);
         readyok_owed_ = 0;
@@ -369,17 +364,15 @@ void EngineAdapter::_reapply_options() {
 
 void EngineAdapter::close() noexcept {
     std::shared_ptr<EngineProcess> session;
-    fs::path command_file;
     bool honours;
     {
         std::lock_guard lock(state_mutex_);
         if (closed_) return;
         closed_ = true;
         session = session_;
-        command_file = command_file_;
         honours = honours_stop_;
     }
-    _delete_command_files(command_file);
+    command_file_.remove();
     if (!session) return;
     try {
         if (honours) session->send("stop");
@@ -431,11 +424,6 @@ bool EngineAdapter::honours_stop() const {
 int EngineAdapter::restarts() const {
     std::lock_guard lock(state_mutex_);
     return restarts_;
-}
-
-fs::path EngineAdapter::command_file() const {
-    std::lock_guard lock(state_mutex_);
-    return command_file_;
 }
 
 long EngineAdapter::process_id() const {

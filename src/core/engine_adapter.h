@@ -7,7 +7,7 @@
 // does not answer "stop", and shuts it down leaving no process behind.
 //
 // Ownership: adapters are shared (`create`); a worker that talks to one holds a reference.
-// The adapter owns its process, the two reader threads and its command file.
+// The adapter owns its process, the two reader threads, its command file and its machine display.
 //
 // Threads: `best_move_from_fen`, `set_option` and `configure_opening_book` take the search
 // lock, so searches never overlap and options never land inside one; they run on a worker
@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "core/engine_process.h"
+#include "core/machine_commands.h"
+#include "core/machine_display.h"
 #include "core/machine_exchange.h"
 #include "core/uci_commands.h"
 #include "core/uci_info.h"
@@ -170,7 +172,10 @@ public:
     [[nodiscard]] std::optional<std::string> book_path() const;
     [[nodiscard]] bool honours_stop() const;
     [[nodiscard]] int restarts() const;
-    [[nodiscard]] std::filesystem::path command_file() const;
+    // Of the current run; none when no private folder could be had.
+    [[nodiscard]] std::optional<std::filesystem::path> command_file() const { return command_file_.path(); }
+    // The emulated machine's display, fed by the output reader; shared with the displays.
+    [[nodiscard]] std::shared_ptr<MachineDisplay> machine() const { return machine_; }
     // Of the current run; 0 before the first.
     [[nodiscard]] long process_id() const;
 
@@ -186,7 +191,6 @@ private:
     void _restart();
     void _reapply_options();
     void _settle_new_game();
-    void _delete_command_files(const std::filesystem::path& file) const;
 
     // Search steps (engine_search.cpp).
     void _start_new_game_if_due(const SearchRequest& request);
@@ -202,6 +206,10 @@ private:
     const bool emulator_launcher_;
     const double handshake_timeout_;
     const EngineTimings timings_;
+    // Claims the emulator's display lines before they reach the output queue.
+    const std::shared_ptr<MachineDisplay> machine_;
+    // Renewed at every launch, which deletes the files of the launch before.
+    CommandFile command_file_;
 
     // The adapter's lock: a whole search, an option, the book.
     std::mutex search_lock_;
@@ -209,7 +217,6 @@ private:
     // What a restart or close replaces, and the handshake's findings.
     mutable std::mutex state_mutex_;
     std::shared_ptr<EngineProcess> session_;
-    std::filesystem::path command_file_;
     std::string engine_name_;
     UciOptions uci_options_;
     AppliedOptions applied_options_;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/machine_commands.h"
 #include "core/text_lines.h"
 
 namespace kx {
@@ -16,8 +17,10 @@ constexpr std::size_t READ_CHUNK = 64 * 1024;
 }  // namespace
 
 EngineProcess::EngineProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
-                             const std::filesystem::path& command_file, LineFilter filter)
-    : process_(Process::start({program, folder, environment_with(COMMANDS_VARIABLE, command_file.string())})),
+                             const std::optional<std::filesystem::path>& command_file, LineFilter filter)
+    : process_(Process::start(
+          {program, folder,
+           environment_with(COMMANDS_ENVIRONMENT_VARIABLE, command_file ? command_file->string() : std::string())})),
       filter_(std::move(filter)),
       launch_time_(std::chrono::steady_clock::now()) {
     try {

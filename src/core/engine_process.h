@@ -27,7 +27,6 @@
 
 namespace kx {
 
-inline constexpr const char* COMMANDS_VARIABLE = "KELMORATHIX_COMMANDS";
 inline constexpr std::size_t ENGINE_LINE_LIMIT = 64 * 1024;
 inline constexpr std::size_t OUTPUT_QUEUE_BYTES = 8 * 1024 * 1024;
 inline constexpr std::size_t ERROR_LINES = 200;
@@ -44,9 +43,10 @@ using LineFilter = std::function<bool(std::string_view line)>;
 class EngineProcess {
 public:
     // Starts `program` without arguments in `folder`, with the program's environment and
-    // KELMORATHIX_COMMANDS = `command_file`. Throws std::system_error when it cannot start.
+    // KELMORATHIX_COMMANDS = `command_file` (empty without one). Throws std::system_error when
+    // it cannot start.
     EngineProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
-                  const std::filesystem::path& command_file, LineFilter filter);
+                  const std::optional<std::filesystem::path>& command_file, LineFilter filter);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

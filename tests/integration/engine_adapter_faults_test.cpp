@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <regex>
 
 #include "core/engine_adapter.h"
+#include "core/machine_commands.h"
 #include "engine_test_support.h"
 
 namespace kx {
@@ -129,7 +131,8 @@ TEST(FaultyEngines, HandshakeFindingsAndTheCommandFile) {
     };
     EXPECT_EQ(adapter->uci_options(), expected);
 
-    const fs::path command_file = adapter->command_file();
+    ASSERT_TRUE(adapter->command_file());
+    const fs::path command_file = *adapter->command_file();
     EXPECT_TRUE(std::regex_match(command_file.filename().string(), std::regex("kelmorathix_[0-9a-f]{32}\\.cmd")));
     struct stat folder {};
     ASSERT_EQ(stat(command_file.parent_path().c_str(), &folder), 0);
@@ -137,6 +140,13 @@ TEST(FaultyEngines, HandshakeFindingsAndTheCommandFile) {
     EXPECT_EQ(log.lines().at(1), "commands " + command_file.string());
     EXPECT_EQ(log.lines().at(2), "uci");
     EXPECT_EQ(log.lines().at(3), "isready");
+
+    // What the emulator's plugin was handed is deleted at close, with its half-written twin.
+    ASSERT_TRUE(write_command_file(command_file, {"clear"}));
+    std::ofstream(command_file.string() + ".part") << "wait 1\n";
+    adapter->close();
+    EXPECT_FALSE(fs::exists(command_file));
+    EXPECT_FALSE(fs::exists(command_file.string() + ".part"));
 }
 
 TEST(FaultyEngines, OptionsAndBookGoOutExactlyAndUnsafeTextIsRefused) {
@@ -193,7 +203,8 @@ TEST(FaultyEngines, AnEngineThatIgnoresStopIsRestartedWithBookAndOptionsForAQuic
     ASSERT_TRUE(adapter->set_option("Skill Level", 4LL).success);
     ASSERT_TRUE(adapter->set_option("Clear Hash").success);
     ASSERT_TRUE(adapter->configure_opening_book("/b.bin").success);
-    const fs::path first_command_file = adapter->command_file();
+    const fs::path first_command_file = *adapter->command_file();
+    ASSERT_TRUE(write_command_file(first_command_file, {"clear"}));
 
     Lines lines;
     auto move = search_in_background(adapter, depth_search(20, lines.callback()));
@@ -207,13 +218,14 @@ TEST(FaultyEngines, AnEngineThatIgnoresStopIsRestartedWithBookAndOptionsForAQuic
     EXPECT_EQ(adapter->restarts(), 1);
     EXPECT_FALSE(adapter->honours_stop());
     EXPECT_NE(adapter->command_file(), first_command_file);
+    EXPECT_FALSE(fs::exists(first_command_file));
     const auto pids = log.pids();
     ASSERT_EQ(pids.size(), 2u);
     EXPECT_FALSE(testing::process_alive(pids[0]));
     EXPECT_EQ(adapter->process_id(), pids[1]);
     const auto second_run = log.after("pid " + std::to_string(pids[1]));
     const std::vector<std::string> expected = {
-        "commands " + adapter->command_file().string(),
+        "commands " + adapter->command_file()->string(),
         "uci",
         "isready",
         "setoption name Book File value /b.bin",
@@ -482,6 +494,23 @@ TEST(FaultyEngines, EmulatorLaunchersAreWaitedForBeforeUci) {
     start = std::chrono::steady_clock::now();
     auto not_waited = EngineAdapter::create(plain, std::nullopt, short_wait);
     EXPECT_LT(seconds_since(start), 0.9);
+}
+
+TEST(FaultyEngines, AnEmulatedMachinesDisplayLinesGoToItsDisplayNotToTheDialogue) {
+    const fs::path launcher = fs::path(KX_BIN_DIR) / "fake_emulator.bat";
+    ASSERT_TRUE(EngineAdapter::is_emulator_launcher(launcher));
+    auto adapter = EngineAdapter::create(launcher, 10, {.first_output_wait_s = 2.0});
+    EXPECT_EQ(adapter->engine_name(), "Fake Emulator (7seg)");
+    Lines lines;
+    const auto move =
+        adapter->best_move_from_fen({START, {.own_pace = true}, GameHistory{START, {}}, lines.callback()});
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->size(), 4u);
+    EXPECT_TRUE(adapter->machine()->has_display());
+    EXPECT_FALSE(adapter->machine()->values().empty());
+    std::lock_guard lock(lines.mutex);
+    EXPECT_TRUE(std::none_of(lines.seen.begin(), lines.seen.end(),
+                             [](const std::string& line) { return line.find(" = ") != std::string::npos; }));
 }
 
 // Records the calls an emulated computer's information exchange would get.

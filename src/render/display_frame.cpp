@@ -85,7 +85,9 @@ GlassParts _draw_parts(QSize size, std::string_view panel, double depth) {
         for (int k = 0; k < shadow_columns && k < gw * s; ++k) {
             const int alpha =
                 static_cast<int>(70 * depth * std::pow(1.0 - static_cast<double>(k) / shadow_columns, 1.8));
-            row[i * s + k] = qRgba(0, 0, 0, std::clamp(alpha, 0, 255));
+            // Where the top shadow already darkens, the two add up instead of the weaker one winning.
+            const int below = qAlpha(row[i * s + k]), a = std::clamp(alpha, 0, 255);
+            row[i * s + k] = qRgba(0, 0, 0, below + a * (255 - below) / 255);
         }
     }
     const auto edge_light = [&](int y, int alpha) {

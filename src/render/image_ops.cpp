@@ -296,6 +296,13 @@ QImage resized(const QImage& input, QSize size, ResizeFilter filter) {
     return _from_plane(plane);
 }
 
+std::vector<AxisTaps> resample_taps(int source, int target, ResizeFilter filter) {
+    std::vector<AxisTaps> taps;
+    for (Taps& t : _resample_taps(std::max(1, source), std::max(1, target), filter))
+        taps.push_back({t.start, std::move(t.weights)});
+    return taps;
+}
+
 QImage reduced(const QImage& image, int scale) {
     if (scale <= 1) return _working(image);
     const QSize size(std::max(1, static_cast<int>(std::lround(static_cast<double>(image.width()) / scale))),

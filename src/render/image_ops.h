@@ -14,6 +14,7 @@
 #include <QLineF>
 #include <QPolygonF>
 #include <QRectF>
+#include <vector>
 
 namespace kx {
 
@@ -30,6 +31,14 @@ enum class ResizeFilter {
 // `image` resampled to `size` (each side at least 1). Colour images are filtered premultiplied, so
 // transparent pixels do not bleed their colour into edges. The output has the input's kind.
 [[nodiscard]] QImage resized(const QImage& image, QSize size, ResizeFilter filter = ResizeFilter::lanczos);
+
+// The weights with which `resized` makes each of `target` pixels along one axis from `source` pixels
+// (start, start + 1, ...); for callers that resample something known to be separable without drawing it.
+struct AxisTaps {
+    int start = 0;
+    std::vector<float> weights;
+};
+[[nodiscard]] std::vector<AxisTaps> resample_taps(int source, int target, ResizeFilter filter = ResizeFilter::lanczos);
 // Shrinks a picture drawn at `scale` times its size: each side divided by scale and rounded, at least 1.
 [[nodiscard]] QImage reduced(const QImage& image, int scale);
 

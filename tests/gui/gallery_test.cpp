@@ -114,5 +114,38 @@ TEST_F(Gallery, PieceSheets) {
     }
 }
 
+// The most strongly coloured pixel of a picture.
+QColor _most_coloured(const QImage& image) {
+    QColor best(Qt::black);
+    const auto chroma = [](const QColor& c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c(image.pixel(x, y)); chroma(c) > chroma(best)) best = c;
+    return best;
+}
+
+TEST_F(Gallery, ReadoutsAndControlsInEveryScheme) {
+    ASSERT_EQ(exit_code_, 0);
+    for (std::string_view name : SCHEME_NAMES) {
+        const std::string suffix = std::string(name) + ".png";
+        for (const char* page : {"clock_", "lcd_", "dialogs_", "scrollbar_", "stepper_"})
+            EXPECT_FALSE(picture(page + suffix).isNull()) << page << suffix;
+        // The digits glow amber on walnut, green on green and blue, a solid red on graphite.
+        // The bottom of the clock page holds single displays alone, without labels.
+        const QImage clock = picture("clock_" + suffix);
+        const QColor hot = _most_coloured(clock.copy(0, clock.height() - 80, clock.width(), 80));
+        if (name == "WALNUT") {
+            EXPECT_GT(hot.red(), hot.blue() + 20) << name;
+        } else if (name == "GRAPHITE") {
+            EXPECT_GT(hot.red(), 2 * hot.green()) << name;
+        } else {
+            EXPECT_GT(hot.green(), hot.red()) << name;
+        }
+    }
+    EXPECT_FALSE(picture("lcd_glyphs.png").isNull());
+}
+
 }  // namespace
 }  // namespace kx

@@ -6,10 +6,13 @@
 //   glass_<SCHEME>_<W>x<H>.png  glass windows around a sample display
 //   fascia_<SCHEME>.png      fascia strip with groove and status window, deck edge below
 //   pieces_<SET FOLDER>.png  a piece set at 40, 64, 100 and 160 pixels on light and dark squares
+//   clock_<SCHEME>.png       clock faces and single seven-segment displays
+//   lcd_<SCHEME>.png         the dot-matrix readout unlit and backlit; lcd_glyphs.png, its whole font
+//   dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png   the console's own controls
 // Exit status 0 when every file was written.
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/console_options.h"
+#include "gallery_pictures.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/fascia_panel.h"
@@ -222,7 +226,7 @@ QImage _contact_sheet(const std::vector<Picture>& pictures) {
 
 int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: gallery <output folder>\n");
         return 2;
@@ -248,6 +252,9 @@ int main(int argc, char* argv[]) {
                  glass(size, content, palette().PANEL)});
         }
         pictures.push_back({"fascia_" + name + ".png", _fascia()});
+        for (auto group : {gallery::clock_pictures(scheme), gallery::lcd_pictures(scheme),
+                           gallery::control_pictures(scheme)})
+            for (auto& [file, image] : group) pictures.push_back({file, image});
     }
     for (int diameter : {6, 7, 12, 24})
         for (const auto& [state, lit, enabled] :
@@ -259,6 +266,8 @@ int main(int argc, char* argv[]) {
         pictures.push_back({"pieces_" + std::string(set.folder) + ".png", _pieces(theme)});
     }
     apply_scheme(palette(), "WALNUT");
+    const auto [glyph_file, glyph_sheet] = gallery::lcd_glyph_sheet();
+    pictures.push_back({glyph_file, glyph_sheet});
 
     bool all_written = true;
     for (const Picture& picture : pictures) all_written = _save(folder, picture) && all_written;

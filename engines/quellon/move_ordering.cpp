@@ -77,17 +77,16 @@ void History::reward(const Board& board, Move best, const Move* tried, int tried
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = best;
     }
-    const std::vector<Move>& stack = board.move_stack();
-    if (!stack.empty() && !stack.back().is_none()) {
-        const Square to = stack.back().to();
+    if (const Move last = board.last_move(); !last.is_none()) {
+        const Square to = last.to();
         counter_[board.piece_on(to)][to] = best;
     }
 }
 
 Move History::counter_move(const Board& board) const {
-    const std::vector<Move>& stack = board.move_stack();
-    if (stack.empty() || stack.back().is_none()) return Move();
-    const Square to = stack.back().to();
+    const Move last = board.last_move();
+    if (last.is_none()) return Move();
+    const Square to = last.to();
     return counter_[board.piece_on(to)][to];
 }
 

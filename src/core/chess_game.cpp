@@ -47,12 +47,14 @@ bool ChessGame::make_engine_move(std::string_view uci_move) {
 
 bool ChessGame::take_back() {
     if (move_history.empty()) return false;
+    const bool board_in_step = board.move_stack_size() == move_history.size();
     move_history.pop_back();
     san_history.pop_back();
-    if (!board.move_stack().empty()) {
+    if (board_in_step) {
         board.unmake_move();
     } else {
-        // A board handed in from outside carries no moves: rebuild it from the start.
+        // A board handed in from outside (a loaded or replayed position) does not carry the game's
+        // moves: rebuild it from the start.
         Parsed<Board> start = read_fen(initial_fen, FenMode::TOLERANT);
         board = start ? *start.value : Board();
         for (const std::string& uci : move_history) {

@@ -81,6 +81,7 @@ TEST(Fen, ErrorsNameTheFault) {
         {"8/8/8/8/8/8/8/8 x - - 0 1", "FEN side to move must be 'w' or 'b', not 'x'"},
         {"8/8/8/8/8/8/8/8 w KK - 0 1", "FEN castling field must be '-' or letters of 'KQkq', not 'KK'"},
         {"8/8/8/8/8/8/8/8 w - e4 0 1", "FEN en-passant square must be '-' or a square on rank 6, not 'e4'"},
+        {"8/8/8/8/8/8/8/8 w - -x 0 1", "FEN en-passant square must be '-' or a square on rank 6, not '-x'"},
         {"8/8/8/8/8/8/8/8 w - - x 1", "FEN half-move clock must be a whole number, not 'x'"},
         {"8/8/8/8/8/8/8/8 w - - 99999999999 1", "FEN half-move clock must be a whole number, not '99999999999'"},
         {"8/8/8/8/8/8/8/8 w - - 0 0", "FEN full-move number must be a whole number from 1, not '0'"},
@@ -111,6 +112,8 @@ TEST(Board, MakeAndUnmakeRestoreEverything) {
     EXPECT_EQ(write_fen(board), "r5k1/6p1/3P4/8/8/8/6P1/2KR3R b - - 1 22");
     ASSERT_EQ(board.move_stack().size(), 5u);
     for (int i = 0; i < 5; ++i) board.unmake_move();
+    EXPECT_EQ(write_fen(board), fen_before);
+    board.unmake_move();  // nothing left to take back
     EXPECT_EQ(write_fen(board), fen_before);
 }
 

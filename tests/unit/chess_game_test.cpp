@@ -21,7 +21,7 @@ struct Snapshot {
 };
 Snapshot snapshot(const ChessGame& g) {
     return {g.fen(),       g.initial_fen, g.status,    g.move_history,
-            g.san_history, g.last_move,   g.game_over, g.board.move_stack().size()};
+            g.san_history, g.last_move,   g.game_over, g.board.move_stack_size()};
 }
 
 void set_position(ChessGame& game, const char* fen) {
@@ -127,7 +127,14 @@ TEST(ChessGame, TakeBackRebuildsABoardHandedInWithoutMoves) {
     game.board = *read_fen(game.fen()).value;  // as a replay or a load hands a bare board in
     EXPECT_TRUE(game.take_back());
     EXPECT_EQ(game.fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
-    EXPECT_EQ(game.board.move_stack().size(), 2u);
+    EXPECT_EQ(game.board.move_stack_size(), 2u);
+
+    // A replayed board that shows only the first move: taking back the game's last move rebuilds it.
+    game.board = chess::Board();
+    game.board.make_move(chess::Move::normal(chess::E2, chess::E4));
+    EXPECT_TRUE(game.take_back());
+    EXPECT_EQ(game.fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    EXPECT_EQ(game.move_history, std::vector<std::string>{"e2e4"});
 }
 
 TEST(ChessGame, AnEngineMoveIsRefusedOnceTheGameIsOver) {

@@ -97,6 +97,10 @@ TEST(San, RefusesWithTheReason) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e5", "Illegal move 'e5'"},
         {"rnbqkb1r/ppp1pppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "Nd7", "Ambiguous move 'Nd7'"},
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8", "Promotion piece missing in 'b8'"},
+        // Pawn moves to the ranks behind every pawn, in the long form of a castling too.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "Illegal move 'e1g1'"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a2", "Illegal move 'a2'"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "Illegal move 'e8c8'"},
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8=K", "Unreadable move 'b8=K'"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", "Unreadable move ''"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "+", "Unreadable move '+'"},

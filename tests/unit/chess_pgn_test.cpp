@@ -35,7 +35,7 @@ TEST(PgnReader, ReadsEverythingAGameFileHolds) {
         "% an escape line: 1. h4 is not a move\r\n"
         "{A comment (with parentheses) before the moves} 1. e4 $1 e5!? 2.Nf3 (2. f4 exf4 {in a side line}\r\n"
         "(2... d5)) 2...Nc6 ; the rest of this line is a comment 3. h3\r\n"
-        "3. Bb5 a6 4. 0-0 1-0\r\n"
+        "3. Bb5 a6 ! 4. 0-0 +/= 1-0\r\n"
         "\r\n"
         "[Event \"Second\"]\n"
         "\n"
@@ -170,6 +170,14 @@ TEST(PgnWriter, RosterFirstThenOtherTagsThenMoves) {
               "[Result \"*\"]\n\n*");
 }
 
+TEST(PgnWriter, AResultThatIsNoResultBecomesAnAsterisk) {
+    PgnGame game = game_with({"e2e4"});
+    game.set_tag("Result", "White won");
+    const std::string text = write_pgn(game);
+    EXPECT_NE(text.find("[Result \"*\"]"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 7), "1. e4 *");
+}
+
 TEST(PgnWriter, SetUpPositionsAndBlackToMove) {
     const Board start = *read_fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 40").value;
     const std::string text = write_pgn(game_with({"e8d7", "e2e4"}, start));
@@ -177,6 +185,11 @@ TEST(PgnWriter, SetUpPositionsAndBlackToMove) {
               std::string::npos)
         << text;
     EXPECT_EQ(write_pgn(game_with({"e2e4"})).find("SetUp"), std::string::npos);
+    // The position tags always tell the game's real start, whatever the tags held.
+    PgnGame stale = game_with({"e2e4"});
+    stale.set_tag("FEN", "8/8/8/8/8/8/8/8 w - - 0 1");
+    stale.set_tag("SetUp", "1");
+    EXPECT_EQ(write_pgn(stale).find("FEN"), std::string::npos);
 }
 
 TEST(PgnWriter, LongGamesWrapUnder80ColumnsAndReadBackExactly) {

@@ -30,7 +30,7 @@ std::mt19937_64 make_rng() {
 PgnGame random_game(std::mt19937_64& rng) {
     PgnGame game;
     Board board;
-    while (!outcome(board, true) && board.move_stack().size() < 300) {
+    while (!outcome(board, true) && board.move_stack_size() < 300) {
         const MoveList moves = generate_legal(board);
         const Move m = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(rng)];
 

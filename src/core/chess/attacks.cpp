@@ -127,24 +127,3 @@ AttackTables::AttackTables() : rook{}, bishop{}, knight{}, king{}, pawn{}, betwe
 }
 
 }  // namespace kx::chess::detail
-
-namespace kx::chess {
-
-Bitboard piece_attacks(PieceType t, Square s, Bitboard occupied) {
-    switch (t) {
-        case KNIGHT:
-            return knight_attacks(s);
-        case BISHOP:
-            return bishop_attacks(s, occupied);
-        case ROOK:
-            return rook_attacks(s, occupied);
-        case QUEEN:
-            return queen_attacks(s, occupied);
-        case KING:
-            return king_attacks(s);
-        default:
-            return 0;
-    }
-}
-
-}  // namespace kx::chess

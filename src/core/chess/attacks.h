@@ -68,6 +68,21 @@ inline Bitboard between_bb(Square a, Square b) { return detail::attack_tables().
 inline Bitboard line_bb(Square a, Square b) { return detail::attack_tables().line[a][b]; }
 
 // Attacks of a piece of type `t` (not a pawn) on `s`.
-Bitboard piece_attacks(PieceType t, Square s, Bitboard occupied);
+inline Bitboard piece_attacks(PieceType t, Square s, Bitboard occupied) {
+    switch (t) {
+        case KNIGHT:
+            return knight_attacks(s);
+        case BISHOP:
+            return bishop_attacks(s, occupied);
+        case ROOK:
+            return rook_attacks(s, occupied);
+        case QUEEN:
+            return queen_attacks(s, occupied);
+        case KING:
+            return king_attacks(s);
+        default:
+            return 0;
+    }
+}
 
 }  // namespace kx::chess

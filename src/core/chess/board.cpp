@@ -108,9 +108,7 @@ bool Board::en_passant_capturable(Square s) const {
 void Board::make_move(Move m) {
     const Square from = m.from(), to = m.to();
     const Color us = side_, them = ~us;
-    undo_.push_back({key_, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
-    moves_.push_back(m);
-    Undo& undo = undo_.back();
+    Undo& undo = undo_.emplace_back(Undo{key_, m, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
 
     key_ ^= KEYS.black_to_move;
     if (en_passant_ != NO_SQUARE) {
@@ -155,12 +153,16 @@ void Board::make_move(Move m) {
     }
     if (us == BLACK) ++fullmove_number_;
     side_ = them;
-    checkers_ = attackers_to(king_square(them), occupied()) & pieces(us);
+    const Square king = king_square(them);
+    const Bitboard occ = occupied();
+    checkers_ = ((pawn_attacks(them, king) & by_type_[PAWN]) | (knight_attacks(king) & by_type_[KNIGHT]) |
+                 (bishop_attacks(king, occ) & (by_type_[BISHOP] | by_type_[QUEEN])) |
+                 (rook_attacks(king, occ) & (by_type_[ROOK] | by_type_[QUEEN]))) &
+                by_color_[us];
 }
 
 void Board::make_null_move() {
-    undo_.push_back({key_, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
-    moves_.push_back(Move());
+    undo_.push_back(Undo{key_, Move(), checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
     key_ ^= KEYS.black_to_move;
     if (en_passant_ != NO_SQUARE) {
         key_ ^= KEYS.en_passant_file[file_of(en_passant_)];
@@ -173,9 +175,9 @@ void Board::make_null_move() {
 }
 
 void Board::unmake_move() {
-    const Move m = moves_.back();
+    if (undo_.empty()) return;
     const Undo undo = undo_.back();
-    moves_.pop_back();
+    const Move m = undo.move;
     undo_.pop_back();
 
     side_ = ~side_;
@@ -268,8 +270,14 @@ CastlingRights Board::clean_castling_rights(CastlingRights rights) const {
     return CastlingRights(rights & kept);
 }
 
+std::vector<Move> Board::move_stack() const {
+    std::vector<Move> moves;
+    moves.reserve(undo_.size());
+    for (const Undo& u : undo_) moves.push_back(u.move);
+    return moves;
+}
+
 void Board::refresh_derived() {
-    moves_.clear();
     undo_.clear();
     key_ = side_ == BLACK ? KEYS.black_to_move : 0;
     for (int s = 0; s < 64; ++s)
@@ -295,7 +303,7 @@ std::optional<std::string> Board::validation_error() const {
 bool Board::operator==(const Board& other) const {
     return squares_ == other.squares_ && side_ == other.side_ && castling_ == other.castling_ &&
            en_passant_ == other.en_passant_ && halfmove_clock_ == other.halfmove_clock_ &&
-           fullmove_number_ == other.fullmove_number_ && moves_ == other.moves_;
+           fullmove_number_ == other.fullmove_number_ && move_stack() == other.move_stack();
 }
 
 }  // namespace kx::chess

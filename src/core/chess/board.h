@@ -49,19 +49,23 @@ public:
     // Pieces of the side not to move that attack the king of the side to move.
     [[nodiscard]] Bitboard checkers() const { return checkers_; }
     [[nodiscard]] bool in_check() const { return checkers_ != 0; }
-    // Pieces of colour `by` that attack `s`, with `occupied` as the blockers.
+    // Pieces of either colour that attack `s`, with `occupied` as the blockers.
     [[nodiscard]] Bitboard attackers_to(Square s, Bitboard occupied) const;
     [[nodiscard]] bool is_attacked(Square s, Color by) const { return (attackers_to(s, occupied()) & pieces(by)) != 0; }
 
     // Precondition: `m` is legal here (taken from generate_legal or a parser that checked it).
     void make_move(Move m);
-    // Precondition: the move stack is not empty. Also takes back a null move.
+    // Takes back the last move of the move stack; nothing when it is empty.
     void unmake_move();
+    // The moves made since the position was set, oldest first.
+    [[nodiscard]] std::vector<Move> move_stack() const;
+    [[nodiscard]] std::size_t move_stack_size() const { return undo_.size(); }
+    // The move that led here; no move when the stack is empty or after a null move.
+    [[nodiscard]] Move last_move() const { return undo_.empty() ? Move() : undo_.back().move; }
     // Passes the turn, for a search that asks what the other side would do if it could move twice.
     // Pushes "no move" onto the move stack; repetitions are not counted across it.
     // Precondition: the side to move is not in check.
     void make_null_move();
-    [[nodiscard]] const std::vector<Move>& move_stack() const { return moves_; }
 
     // How often the current position has occurred since the last capture or pawn move, counting
     // itself (1 when it is new). Only positions on the move stack are known.
@@ -95,6 +99,7 @@ public:
 private:
     struct Undo {
         zobrist::Key key;
+        Move move;
         Bitboard checkers;
         CastlingRights castling;
         Square en_passant;
@@ -119,7 +124,6 @@ private:
     int fullmove_number_ = 1;
     zobrist::Key key_ = 0;
     Bitboard checkers_ = 0;
-    std::vector<Move> moves_;
     std::vector<Undo> undo_;
 };
 

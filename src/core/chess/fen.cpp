@@ -105,7 +105,7 @@ std::string read_fen_position_fields(std::string_view placement, std::string_vie
         const std::optional<Square> square = parse_square(en_passant);
         const int wanted_rank = board.side_to_move() == WHITE ? 5 : 2;
         if (!square || rank_of(*square) != wanted_rank) {
-            if (!tolerant)
+            if (!tolerant || !square)
                 return "FEN en-passant square must be '-' or a square on rank " + std::to_string(wanted_rank + 1) +
                        ", not " + quoted(en_passant);
         } else {

@@ -3,7 +3,7 @@
 //
 // STRICT wants the six fields. TOLERANT also takes what hand-written and pasted positions contain:
 // fields missing at the end take "w", "-", "-", 0 and 1; "W"/"B" for the side to move; a full-move
-// number of 0; an en-passant square that no pawn could use is dropped. In both, blanks between
+// number of 0; an en-passant square on the wrong rank or that no pawn could use is dropped. In both, blanks between
 // fields may be several, castling letters may come in any order, and castling rights whose king or
 // rook is not at home are dropped. A position that reads may still be unplayable (see
 // Board::validation_error). All functions are pure and may be called from any thread.

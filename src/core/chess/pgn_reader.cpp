@@ -1,11 +1,11 @@
 #include "core/chess/pgn_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/chess/fen.h"
@@ -19,11 +19,24 @@ namespace {
 constexpr std::string_view STANDARD_VARIANTS[] = {"standard", "chess", "normal", "from position", ""};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool ends_token(char c) {
-    return is_blank(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' || c == ']' ||
-           c == '$' || c == '"';
+
+// Characters that end a move token: blanks and the PGN delimiters. A table, because the move text
+// is scanned character by character.
+constexpr std::array<bool, 256> make_token_ends() {
+    std::array<bool, 256> ends{};
+    for (const char c : std::string_view(" \t\r\n\f\v{}();[]$\"")) ends[static_cast<unsigned char>(c)] = true;
+    return ends;
 }
+constexpr std::array<bool, 256> TOKEN_ENDS = make_token_ends();
+bool ends_token(char c) { return TOKEN_ENDS[static_cast<unsigned char>(c)]; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Marks some files put between moves: "!?", "+-", "=", "e.p." after an en-passant capture.
+bool is_annotation(std::string_view token) {
+    if (token == "e.p.") return true;
+    if (token == "--") return false;  // a null move
+    return token.find_first_not_of("!?+-=/") == std::string_view::npos;
+}
 
 std::string shown(std::string_view text) {
     std::string s(text.substr(0, 40));
@@ -78,9 +91,12 @@ private:
 
     // Blanks, escape lines and ';' comments.
     void skip_blanks() {
-        while (!at_end()) {
-            const char c = peek();
-            if (c == '\n') {
+        const std::size_t size = text_.size();
+        while (pos_ < size) {
+            const char c = text_[pos_];
+            if (c == ' ') {
+                ++pos_;
+            } else if (c == '\n') {
                 ++line_;
                 ++pos_;
             } else if (is_blank(c)) {
@@ -229,32 +245,34 @@ private:
                 return true;
             }
             const std::size_t start = pos_;
-            while (!at_end() && !ends_token(peek())) ++pos_;
+            const std::size_t size = text_.size();
+            while (pos_ < size && !ends_token(text_[pos_])) ++pos_;
             std::string_view token = text_.substr(start, pos_ - start);
             if (token.empty()) return fail(line_, "Unexpected '" + shown(std::string_view(&c, 1)) + "'", false);
-            if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "1/2") {
-                visitor_.end_game(token == "1/2" ? "1/2-1/2" : token);
-                return true;
+            if (is_digit(c) || c == '.') {
+                if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "1/2") {
+                    visitor_.end_game(token == "1/2" ? "1/2-1/2" : token);
+                    return true;
+                }
+                // Move numbers, also glued to the move ("12.e4", "12...Nf6"); stray dots.
+                std::size_t digits = 0;
+                while (digits < token.size() && is_digit(token[digits])) ++digits;
+                std::size_t dots = digits;
+                while (dots < token.size() && token[dots] == '.') ++dots;
+                if (dots > digits || digits == token.size()) token.remove_prefix(dots);
+                if (token.empty()) continue;
             }
-            // Move numbers, also glued to the move ("12.e4", "12...Nf6"); stray dots.
-            std::size_t digits = 0;
-            while (digits < token.size() && is_digit(token[digits])) ++digits;
-            std::size_t dots = digits;
-            while (dots < token.size() && token[dots] == '.') ++dots;
-            if (dots > digits || digits == token.size()) token.remove_prefix(dots);
-            if (token.empty()) continue;
+            if (is_annotation(token)) continue;
             if (token == "--" || token == "Z0")
                 return fail(line_, "Null move '" + std::string(token) + "' is not supported", false);
-            const Parsed<Move> move = parse_san(board_, token);
-            if (!move) {
-                const int number = board_.fullmove_number();
-                return fail(
-                    line_,
-                    move.error + " at move " + std::to_string(number) + (board_.side_to_move() == WHITE ? "." : "..."),
-                    false);
+            const Move move = find_san_move(board_, token);
+            if (move.is_none()) {
+                const std::string why = parse_san(board_, token).error;
+                const std::string number = std::to_string(board_.fullmove_number());
+                return fail(line_, why + " at move " + number + (board_.side_to_move() == WHITE ? "." : "..."), false);
             }
-            visitor_.move(board_, *move.value);
-            board_.make_move(*move.value);
+            visitor_.move(board_, move);
+            board_.make_move(move);
         }
     }
 
@@ -310,12 +328,14 @@ std::vector<PgnGame> read_pgn_games(std::string_view text, std::size_t max_games
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("Cannot read " + path.string() + ": " + std::strerror(errno));
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("Cannot read " + path.string() + ": read error");
-    return std::move(content).str();
+    const std::streamoff size = in.tellg();
+    std::string content(size > 0 ? std::size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (size < 0 || !in.read(content.data(), std::streamsize(content.size())))
+        throw std::runtime_error("Cannot read " + path.string() + ": read error");
+    return content;
 }
 
 }  // namespace kx::chess

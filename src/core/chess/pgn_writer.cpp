@@ -76,15 +76,17 @@ private:
 std::string write_pgn(const PgnGame& game) {
     std::string out;
     out.reserve(256 + game.moves.size() * 7);
-    const std::string result = game.tag("Result").value_or("*");
-    for (const RosterTag& t : SEVEN_TAG_ROSTER)
-        write_tag(out, t.name, game.tag(t.name).value_or(std::string(t.placeholder)));
+    std::string result = game.tag("Result").value_or("*");
+    if (result != "1-0" && result != "0-1" && result != "1/2-1/2") result = "*";  // the move text must end in one
+    for (const RosterTag& t : SEVEN_TAG_ROSTER) {
+        const std::string value = t.name == "Result" ? result : game.tag(t.name).value_or(std::string(t.placeholder));
+        write_tag(out, t.name, value);
+    }
     for (const PgnTag& t : game.tags)
-        if (!in_roster(t.name)) write_tag(out, t.name, t.value);
-    const std::string start_fen = write_fen(game.start);
-    if (start_fen != START_FEN) {
-        if (!game.tag("SetUp")) write_tag(out, "SetUp", "1");
-        if (!game.tag("FEN")) write_tag(out, "FEN", start_fen);
+        if (!in_roster(t.name) && t.name != "SetUp" && t.name != "FEN") write_tag(out, t.name, t.value);
+    if (const std::string start_fen = write_fen(game.start); start_fen != START_FEN) {
+        write_tag(out, "SetUp", "1");
+        write_tag(out, "FEN", start_fen);
     }
     out += '\n';
 

@@ -25,4 +25,8 @@ std::string make_san_move(Board& board, Move m);
 // anything unreadable; the error names the text.
 [[nodiscard]] Parsed<Move> parse_san(const Board& board, std::string_view text);
 
+// As parse_san without the reason: the move, or no move (Move()) when parse_san would refuse.
+// The fast path of readers that check many moves.
+[[nodiscard]] Move find_san_move(const Board& board, std::string_view text);
+
 }  // namespace kx::chess

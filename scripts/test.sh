@@ -2,12 +2,16 @@
 # Builds everything (installing what is missing) and runs every test:
 #   build/release   the whole program, warnings as errors, all tests
 #   build/asan      the Qt-free libraries under the address and undefined-behaviour sanitizers
+#   build/mingw     the Qt-free libraries cross-compiled for Windows (their Win32 halves must compile)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
+scripts/install_npm.sh
 
 scripts/build.sh build/release -DKX_WERROR=ON
 scripts/build.sh build/asan -DKX_WERROR=ON -DKX_CORE_ONLY=ON -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF
+scripts/build.sh build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKX_WERROR=ON -DKX_CORE_ONLY=ON \
+  -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF
 
 status=0
 (cd build/release && ctest --output-on-failure -j2 --timeout 600) || status=1

@@ -2,15 +2,17 @@
 #include "core/diagnostic_log.h"
 #include "core/version.h"
 #include "platform/app_identity.h"
+#include "render/console_fonts.h"
 #include "ui/console_application.h"
 #include "ui/retro_chess_app.h"
 
 int main(int argc, char* argv[]) {
     using namespace kx;
-    diagnostic_log("start version " + display_version() + " (" + build_stamp() + ") frozen=" +
-                   (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
+    diagnostic_log("start version " + display_version() + " (" + build_stamp() +
+                   ") frozen=" + (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
     set_windows_app_identity();
     ConsoleApplication application(argc, argv);
+    register_console_fonts();
     RetroChessApp window;
     window.show();
     const int code = application.exec();

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "core/ascii_case.h"
 
 namespace kx {
 
@@ -32,6 +35,11 @@ inline constexpr std::string_view DEFAULT_LEVEL = "Club";
     for (const QuellonLevel& level : LEVELS)
         if (level.name == name) return level;
     return std::nullopt;
+}
+
+// The status line after a level change: "CLUB 1617 ELO".
+[[nodiscard]] inline std::string level_status_text(const QuellonLevel& level) {
+    return ascii_upper(level.name) + " " + std::to_string(level.elo) + " ELO";
 }
 
 }  // namespace kx

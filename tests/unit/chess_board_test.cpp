@@ -157,6 +157,27 @@ TEST(Board, RepetitionsAreCountedSinceTheLastIrreversibleMove) {
     EXPECT_EQ(board.repetition_count(), 5);
 }
 
+TEST(Board, NullMovePassesTheTurnAndIsTakenBack) {
+    Board board = board_from("rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 3");
+    ASSERT_EQ(board.en_passant_square(), E3);
+    const Board before = board;
+    board.make_null_move();
+    EXPECT_EQ(write_fen(board), "rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4");
+    EXPECT_EQ(board.key(), board_from(write_fen(board).c_str()).key());
+    // The side now to move may give check at once, and its moves are made and taken back as usual.
+    play(board, {"f1b5"});
+    EXPECT_TRUE(board.in_check());
+    board.unmake_move();
+    // Repetitions are counted from the null move on.
+    play(board, {"f3g1", "g8f6", "g1f3", "f6g8"});
+    EXPECT_EQ(board.repetition_count(), 2);
+    for (int i = 0; i < 4; ++i) board.unmake_move();
+    EXPECT_EQ(board.repetition_count(), 1);
+    board.unmake_move();
+    EXPECT_EQ(board, before);
+    EXPECT_EQ(board.key(), before.key());
+}
+
 struct ValidityCase {
     const char* fen;
     const char* error;  // nullptr when valid

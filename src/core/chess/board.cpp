@@ -155,6 +155,19 @@ void Board::make_move(Move m) {
                 by_color_[us];
 }
 
+void Board::make_null_move() {
+    undo_.push_back(Undo{key_, Move(), checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
+    key_ ^= KEYS.black_to_move;
+    if (en_passant_ != NO_SQUARE) {
+        key_ ^= KEYS.en_passant_file[file_of(en_passant_)];
+        en_passant_ = NO_SQUARE;
+    }
+    halfmove_clock_ = 0;
+    if (side_ == BLACK) ++fullmove_number_;
+    side_ = ~side_;
+    checkers_ = 0;
+}
+
 void Board::unmake_move() {
     if (undo_.empty()) return;
     const Undo undo = undo_.back();
@@ -169,7 +182,7 @@ void Board::unmake_move() {
         const CastlingRookMove rook = castling_rook(to);
         move_piece(rook.to, rook.from);
         move_piece(to, from);
-    } else {
+    } else if (!m.is_none()) {  // a null move moved no piece
         if (m.kind() == MoveKind::PROMOTION) {
             take_piece(to);
             add_piece(to, make_piece(us, PAWN));

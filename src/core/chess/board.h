@@ -68,6 +68,12 @@ public:
     // The moves made since the position was set, oldest first.
     [[nodiscard]] std::vector<Move> move_stack() const;
     [[nodiscard]] std::size_t move_stack_size() const { return undo_.size(); }
+    // The move that led here; no move when the stack is empty or after a null move.
+    [[nodiscard]] Move last_move() const { return undo_.empty() ? Move() : undo_.back().move; }
+    // Passes the turn, for a search that asks what the other side would do if it could move twice.
+    // Pushes "no move" onto the move stack; repetitions are not counted across it.
+    // Precondition: the side to move is not in check.
+    void make_null_move();
 
     // How often the current position has occurred since the last capture or pawn move, counting
     // itself (1 when it is new). Only positions on the move stack are known.

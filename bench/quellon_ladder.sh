@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Calibrates Quellon's level ladder: each level plays at its depth against Stockfish limited to the
+# level's rating (UCI_LimitStrength, UCI_Elo); a level rated below Stockfish's lowest setting plays
+# the next level up instead, whose measured rating is then known. Prints per level the score, the
+# Elo estimate with its 95 % margin and the difference from the ladder's figure.
+#
+#   bench/quellon_ladder.sh [GAMES_PER_LEVEL] [LEVEL_NAME ...]
+#
+# Needs a build (build/release by default, or $BUILD) with QuellonCpp and uci_match, and
+# /usr/games/stockfish. One game runs at a time. Games and results go to $OUT (build/ladder).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+GAMES=${1:-40}
+shift || true
+BUILD=${BUILD:-build/release}
+OUT=${OUT:-build/ladder}
+QUELLON=${QUELLON:-assets/engines/quellon/QuellonCpp}
+MATCH=$BUILD/bin/uci_match
+STOCKFISH=${STOCKFISH:-/usr/games/stockfish}
+# Stockfish's limited strength picks its move once an iteration of a depth that grows with the
+# rating is done; later iterations do not change it. Capping its depth there saves time; the
+# move time is only a safety net.
+SF_MOVETIME=${SF_MOVETIME:-3000}
+ADJUDICATION=(--resign-cp 1000 --resign-moves 5 --max-plies 300)
+for tool in "$QUELLON" "$MATCH" "$STOCKFISH"; do
+  [[ -x $tool ]] || { echo "missing $tool: build first" >&2; exit 1; }
+done
+mkdir -p "$OUT"
+
+# The ladder as the program knows it: name, depth, rating (src/core/quellon_levels.h).
+mapfile -t LADDER < <(sed -n 's/^ *{"\([^"]*\)", *\([0-9]*\), *\([0-9]*\),.*/\1|\2|\3/p' src/core/quellon_levels.h)
+((${#LADDER[@]} > 0)) || { echo "no levels found in quellon_levels.h" >&2; exit 1; }
+read -r SF_MIN SF_MAX < <(echo uci | "$STOCKFISH" | sed -n 's/^option name UCI_Elo type spin .* min \([0-9]*\) max \([0-9]*\).*/\1 \2/p')
+echo "Stockfish UCI_Elo range $SF_MIN..$SF_MAX; $GAMES games per level"
+
+wanted() {
+  ((${#SELECTED[@]} == 0)) && return 0
+  for w in "${SELECTED[@]}"; do [[ $w == "$1" ]] && return 0; done
+  return 1
+}
+SELECTED=("$@")
+
+sf_depth() {  # the depth at which Stockfish's limited strength has chosen its move
+  awk -v e="$1" 'BEGIN { l = ((e - 1346.6) / 143.4); l = l > 0 ? exp(log(l) / 0.806) : 0; if (l > 19) l = 19; print int(l) + 1 }'
+}
+
+declare -A MEASURED MARGIN
+TABLE="$OUT/ladder.txt"
+printf '%-14s %5s %6s %9s %6s %8s %7s %6s  %s\n' LEVEL DEPTH LABEL MEASURED "+-" DIFF SCORE GAMES OPPONENT | tee "$TABLE"
+# From the top, so that a level below Stockfish's range finds the level above it measured.
+for ((i = ${#LADDER[@]} - 1; i >= 0; --i)); do
+  IFS='|' read -r name depth elo <<<"${LADDER[i]}"
+  wanted "$name" || { MEASURED[$i]=$elo; MARGIN[$i]=0; continue; }
+  file=${name// /_}
+  if ((elo >= SF_MIN && elo <= SF_MAX)); then
+    opponent="Stockfish UCI_Elo $elo"
+    ref_elo=$elo ref_margin=0
+    args=(--second "$STOCKFISH" --second-option UCI_LimitStrength=true --second-option "UCI_Elo=$elo"
+          --second-go "depth $(sf_depth "$elo") movetime $SF_MOVETIME")
+  else
+    IFS='|' read -r up_name up_depth up_elo <<<"${LADDER[i + 1]}"
+    opponent="Quellon $up_name (depth $up_depth)"
+    ref_elo=${MEASURED[$((i + 1))]:-$up_elo} ref_margin=${MARGIN[$((i + 1))]:-0}
+    args=(--second "$QUELLON" --second-go "depth $up_depth")
+  fi
+  "$MATCH" --first "$QUELLON" --first-go "depth $depth" "${args[@]}" --openings bench/openings.txt \
+    --games "$GAMES" "${ADJUDICATION[@]}" --pgn "$OUT/$file.pgn" >"$OUT/$file.log"
+  score=$(sed -n 's/^SCORE .*(\([0-9.]*\)%)$/\1/p' "$OUT/$file.log")
+  read -r diff margin < <(sed -n 's/^ELO \([-+0-9]*\) +- \([0-9]*\)$/\1 \2/p' "$OUT/$file.log")
+  faults=$(sed -n 's/^FAULTS first \([0-9]*\) .*/\1/p' "$OUT/$file.log")
+  measured=$((ref_elo + diff))
+  total_margin=$(awk -v a="$margin" -v b="$ref_margin" 'BEGIN { printf "%d", sqrt(a * a + b * b) + 0.5 }')
+  MEASURED[$i]=$measured MARGIN[$i]=$total_margin
+  printf '%-14s %5s %6s %9s %6s %+8d %6s%% %6s  %s%s\n' "$name" "$depth" "$elo" "$measured" "$total_margin" \
+    $((measured - elo)) "$score" "$GAMES" "$opponent" "$( ((faults > 0)) && echo "  FAULTS $faults")" | tee -a "$TABLE"
+done

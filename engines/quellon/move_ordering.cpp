@@ -1,0 +1,159 @@
+#include "engines/quellon/move_ordering.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kx::quellon {
+
+using namespace chess;
+
+bool is_capture(const Board& board, Move m) {
+    return m.kind() == MoveKind::EN_PASSANT ||
+           (m.kind() != MoveKind::CASTLING && board.piece_on(m.to()) != NO_PIECE);
+}
+
+bool is_tactical(const Board& board, Move m) { return is_capture(board, m) || m.promotion_type() == QUEEN; }
+
+int captured_value(const Board& board, Move m) {
+    if (m.kind() == MoveKind::EN_PASSANT) return PIECE_VALUE[PAWN];
+    if (m.kind() == MoveKind::CASTLING) return 0;
+    const Piece victim = board.piece_on(m.to());
+    return victim == NO_PIECE ? 0 : PIECE_VALUE[type_of(victim)];
+}
+
+bool see_at_least(const Board& board, Move m, int threshold) {
+    if (m.kind() == MoveKind::CASTLING) return threshold <= 0;
+    const Square from = m.from(), to = m.to();
+    // `swap` is what the side to move must still win back; `winner` flips with every capture.
+    int swap = captured_value(board, m) - threshold;
+    if (m.kind() == MoveKind::PROMOTION) swap += PIECE_VALUE[m.promotion_type()] - PIECE_VALUE[PAWN];
+    if (swap < 0) return false;
+    const int on_square =
+        m.kind() == MoveKind::PROMOTION ? PIECE_VALUE[m.promotion_type()] : PIECE_VALUE[type_of(board.piece_on(from))];
+    swap = on_square - swap;
+    if (swap <= 0) return true;
+
+    Bitboard occupied = board.occupied() ^ square_bb(from);
+    if (m.kind() == MoveKind::EN_PASSANT) occupied ^= square_bb(Square(to ^ 8));
+    Bitboard attackers = board.attackers_to(to, occupied);
+    const Bitboard diagonal = board.pieces(BISHOP) | board.pieces(QUEEN);
+    const Bitboard straight = board.pieces(ROOK) | board.pieces(QUEEN);
+    Color side = board.side_to_move();
+    bool winner = true;
+    for (;;) {
+        side = ~side;
+        attackers &= occupied;
+        const Bitboard mine = attackers & board.pieces(side);
+        if (!mine) break;
+        winner = !winner;
+        PieceType next = PAWN;
+        while (!(mine & board.pieces(next))) next = PieceType(next + 1);
+        if (next == KING) return (attackers & board.pieces(~side)) ? !winner : winner;
+        swap = PIECE_VALUE[next] - swap;
+        if (swap < int(winner)) break;
+        occupied ^= square_bb(lsb(mine & board.pieces(next)));
+        if (next == PAWN || next == BISHOP || next == QUEEN) attackers |= bishop_attacks(to, occupied) & diagonal;
+        if (next == ROOK || next == QUEEN) attackers |= rook_attacks(to, occupied) & straight;
+    }
+    return winner;
+}
+
+void History::clear() {
+    for (auto& side : butterfly_)
+        for (auto& row : side) row.fill(0);
+    for (auto& k : killers_) k = {};
+    for (auto& row : counter_) row.fill(Move());
+}
+
+void History::update(int& entry, int bonus) { entry += bonus - entry * std::abs(bonus) / MAX_HISTORY; }
+
+void History::reward(const Board& board, Move best, const Move* tried, int tried_count, int depth, int ply) {
+    const Color side = board.side_to_move();
+    const int bonus = std::min(depth * depth, 400);
+    update(butterfly_[side][best.from()][best.to()], bonus);
+    for (int i = 0; i < tried_count; ++i)
+        if (tried[i] != best) update(butterfly_[side][tried[i].from()][tried[i].to()], -bonus);
+    if (killers_[ply][0] != best) {
+        killers_[ply][1] = killers_[ply][0];
+        killers_[ply][0] = best;
+    }
+    if (const Move last = board.last_move(); !last.is_none()) {
+        const Square to = last.to();
+        counter_[board.piece_on(to)][to] = best;
+    }
+}
+
+Move History::counter_move(const Board& board) const {
+    const Move last = board.last_move();
+    if (last.is_none()) return Move();
+    const Square to = last.to();
+    return counter_[board.piece_on(to)][to];
+}
+
+namespace {
+
+// Most valuable victim first, least valuable attacker first among equal victims.
+int capture_order(const Board& board, Move m) {
+    const int attacker = m.kind() == MoveKind::PROMOTION ? PAWN : type_of(board.piece_on(m.from()));
+    int score = captured_value(board, m) * 8 - attacker;
+    if (m.promotion_type() == QUEEN) score += PIECE_VALUE[QUEEN] * 8;
+    return score;
+}
+
+}  // namespace
+
+void MovePicker::add(Move m, int score, bool tactical) {
+    moves_[count_] = m;
+    scores_[count_] = score;
+    tactical_[count_] = tactical;
+    ++count_;
+}
+
+MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_move, const History& history, int ply) {
+    const Color side = board.side_to_move();
+    const Move killer0 = history.killer(ply, 0), killer1 = history.killer(ply, 1);
+    const Move counter = history.counter_move(board);
+    for (const Move m : moves) {
+        const bool tactical = is_tactical(board, m);
+        int score;
+        if (m == table_move)
+            score = TABLE_MOVE;
+        else if (tactical)
+            score = (see_at_least(board, m, 0) ? GOOD_CAPTURE : BAD_CAPTURE) + capture_order(board, m);
+        else if (m.kind() == MoveKind::PROMOTION)
+            score = BAD_CAPTURE - PIECE_VALUE[QUEEN] * 16;  // under-promotions: rarely worth a look
+        else if (m == killer0)
+            score = KILLER + 2;
+        else if (m == killer1)
+            score = KILLER + 1;
+        else if (m == counter)
+            score = KILLER;
+        else
+            score = history.quiet_score(side, m);
+        add(m, score, tactical);
+    }
+}
+
+MovePicker::MovePicker(const Board& board, const MoveList& moves) {
+    const bool evasions = board.in_check();
+    for (const Move m : moves) {
+        const bool tactical = is_tactical(board, m);
+        if (!tactical && !evasions) continue;
+        add(m, tactical ? GOOD_CAPTURE + capture_order(board, m) : 0, tactical);
+    }
+}
+
+Move MovePicker::next() {
+    if (next_ >= count_) return Move();
+    int best = next_;
+    for (int i = next_ + 1; i < count_; ++i)
+        if (scores_[i] > scores_[best]) best = i;
+    std::swap(moves_[best], moves_[next_]);
+    std::swap(scores_[best], scores_[next_]);
+    std::swap(tactical_[best], tactical_[next_]);
+    last_score_ = scores_[next_];
+    last_tactical_ = tactical_[next_];
+    return moves_[next_++];
+}
+
+}  // namespace kx::quellon

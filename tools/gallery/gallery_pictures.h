@@ -1,0 +1,24 @@
+#pragma once
+// Pictures of the second group of instruments for the gallery: the clock, the LCD, the message boxes,
+// the scrollbar and the stepper. Each function draws in the scheme now in force.
+
+#include <QImage>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kx::gallery {
+
+using NamedPicture = std::pair<std::string, QImage>;
+
+// clock_<SCHEME>.png: the face at two scales, and single displays with and without their pane.
+[[nodiscard]] std::vector<NamedPicture> clock_pictures(std::string_view scheme);
+// lcd_<SCHEME>.png: the engine readout unlit and backlit, behind glass, at the box's usual sizes.
+[[nodiscard]] std::vector<NamedPicture> lcd_pictures(std::string_view scheme);
+// lcd_glyphs.png: every glyph of the font and a few fallbacks, unlit.
+[[nodiscard]] NamedPicture lcd_glyph_sheet();
+// dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png: the widgets, grabbed.
+[[nodiscard]] std::vector<NamedPicture> control_pictures(std::string_view scheme);
+
+}  // namespace kx::gallery

@@ -23,19 +23,6 @@ TimeSource steady_time_source() {
     };
 }
 
-std::string clock_text(std::optional<std::int64_t> ms) {
-    if (!ms) return "--:--";
-    const std::int64_t seconds = std::max<std::int64_t>(0, *ms / 1000);
-    char buffer[48];
-    if (seconds < 3600)
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    else
-        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return buffer;
-}
-
 GameClock::GameClock(TimeSource now) : now_(std::move(now)) {}
 
 void GameClock::set_time_control(std::string label, TimeControl spec, bool game_has_moves) {

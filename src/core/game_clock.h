@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/chess/types.h"
+#include "core/clock_text.h"
 #include "core/time_control.h"
 
 namespace kx {
@@ -26,10 +27,6 @@ inline constexpr std::int64_t UNTIMED_BUDGET_MS = 1000;
 // Milliseconds since any fixed moment; never decreasing.
 using TimeSource = std::function<std::int64_t()>;
 [[nodiscard]] TimeSource steady_time_source();
-
-// "--:--" for nothing; "04:05" below an hour, "1:40:59" from one. A started second is not
-// rounded up.
-[[nodiscard]] std::string clock_text(std::optional<std::int64_t> ms);
 
 // What the clock face shows besides its fixed labels.
 struct ClockFace {

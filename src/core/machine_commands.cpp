@@ -110,6 +110,7 @@ fs::path new_command_file_path(const fs::path& folder) {
 }
 
 std::optional<std::string> command_file_text(const std::vector<std::string>& lines) {
+    if (lines.empty()) return std::string(1, '\n');
     std::string text;
     for (const std::string& line : lines) {
         for (char c : line) {
@@ -118,7 +119,6 @@ std::optional<std::string> command_file_text(const std::vector<std::string>& lin
         text += line;
         text += '\n';
     }
-    if (lines.empty()) text = "\n";
     return text;
 }
 

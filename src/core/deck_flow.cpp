@@ -141,10 +141,11 @@ DeckLayout _deck_layout(const FlowGroup& items, const std::vector<int>& heights,
         candidates.push_back({{rows, static_cast<int>(new_tail.size())}, height});
     }
 
-    const auto best = std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.height != b.height) return a.height < b.height;
-        return a.layout.beside_logo > b.layout.beside_logo;
-    });
+    const auto best =
+        std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.height != b.height) return a.height < b.height;
+            return a.layout.beside_logo > b.layout.beside_logo;
+        });
     return best->layout;
 }
 

@@ -17,7 +17,7 @@ TEST(WrapStatus, BreaksOnceAtTheLastSpaceThatFits) {
         {"WHITE TO MOVE", 130, "WHITE TO MOVE"},  // fits exactly
         {"WHITE TO MOVE", 129, "WHITE TO\nMOVE"},
         {"ENGINE IS THINKING ABOUT ITS MOVE", 150, "ENGINE IS\nTHINKING ABOUT ITS MOVE"},  // the rest may not fit
-        {"CHECKMATE\nWHITE WINS THE GAME", 50, "CHECKMATE\nWHITE WINS THE GAME"},     // its own break stays
+        {"CHECKMATE\nWHITE WINS THE GAME", 50, "CHECKMATE\nWHITE WINS THE GAME"},          // its own break stays
         {"UNBREAKABLEWORDTOOLONG", 50, "UNBREAKABLEWORDTOOLONG"},
         {"UNBREAKABLEWORDTOOLONG NEXT", 50, "UNBREAKABLEWORDTOOLONG\nNEXT"},
         {"A  B", 20, "A \nB"},  // split at single spaces: the empty word stays on the first line

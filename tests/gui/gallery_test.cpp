@@ -87,6 +87,10 @@ TEST_F(Gallery, SchemesShowTheirColours) {
         }
         const QImage fascia = picture("fascia_" + suffix);
         EXPECT_EQ(to_hex(QColor(fascia.pixel(5, 0))), shade(scheme->panel, 1.32)) << name;
+        // The deck's upper edge leans towards the fascia, the deck colour below it.
+        const QImage deck = picture("deck_" + suffix);
+        EXPECT_EQ(to_hex(QColor(deck.pixel(5, 0))), mix(scheme->deck, scheme->panel, 0.75)) << name;
+        EXPECT_EQ(to_hex(QColor(deck.pixel(5, 20))), scheme->deck) << name;
     }
 }
 

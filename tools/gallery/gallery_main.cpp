@@ -4,15 +4,16 @@
 //   keycaps_<SCHEME>.png     message-box keys, normal / hover / pressed / disabled, at two scales
 //   led_<D>_<STATE>.png      LED lenses alone (transparent), D = 6, 7, 12, 24
 //   glass_<SCHEME>_<W>x<H>.png  glass windows around a sample display
-//   fascia_<SCHEME>.png      fascia strip with groove and status window, deck edge below
+//   fascia_<SCHEME>.png      fascia strip with one and two status lines, the panel fascia, deck edge below
+//   deck_<SCHEME>.png        the control deck wide, narrow with the support key, and as a keypad plate
 //   pieces_<SET FOLDER>.png  a piece set at 40, 64, 100 and 160 pixels on light and dark squares
 //   clock_<SCHEME>.png       clock faces and single seven-segment displays
 //   lcd_<SCHEME>.png         the dot-matrix readout unlit and backlit; lcd_glyphs.png, its whole font
 //   dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png   the console's own controls
 // Exit status 0 when every file was written.
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/fascia_panel.h"
+#include "render/fascia_strip.h"
 #include "render/image_ops.h"
 #include "render/key_cap_art.h"
 #include "render/led_layer.h"
@@ -154,33 +156,12 @@ QImage _sample_display(QSize size) {
 
 QImage _fascia() {
     const QuellonPalette& p = palette();
-    const QSize status(300, 60);
-    const int strip_height = status.height() + 18;
-    QImage strip = render(960, strip_height, p.PANEL);
-    auto name = FontFace::from_file(font_file("microgramma.ttf"), 27);
-    auto model = FontFace::from_file(font_file("microgramma.ttf"), 29);
-    if (name && model) {
-        name->draw(strip, U"KELMORATHIX", QPointF(16, 40), QColor("#E6C784"));
-        model->draw(strip, U"3100", QPointF(16 + name->advance(U"KELMORATHIX") + 14, 40), QColor("#F0D797"));
-    }
-    QPainter painter(&strip);
-    const auto [dark, light] = groove_colours(p.PANEL);
-    const int groove_from = 420, groove_to = 960 - 14 - status.width() - 26;
-    painter.setPen(to_qcolor(dark));
-    painter.drawLine(groove_from, strip_height / 2 + 5, groove_to, strip_height / 2 + 5);
-    painter.setPen(to_qcolor(light));
-    painter.drawLine(groove_from, strip_height / 2 + 6, groove_to, strip_height / 2 + 6);
-    QImage window = status_window(status, p.PANEL);
-    const int inset = inset_for(status);
-    composite_over(window, led_layer(7, "#FF2A1A", true, true, std::nullopt, 0.22), QPoint(inset + 13 - 12, 14));
-    if (auto caption = FontFace::from_file(font_file("bahnschrift.ttf"), 11, VariationAxes{700, 87.5}))
-        caption->draw(window, U"SYSTEM STATUS", QPointF(inset + 28, 20), QColor("#D88742"));
-    if (auto status_font = FontFace::from_file(font_file("microgramma.ttf"), 13))
-        status_font->draw(window, U"WHITE TO MOVE", QPointF(inset + 28, 40), to_qcolor(p.IVORY));
-    painter.drawImage(960 - 14 - status.width(), 9, window);
-    painter.end();
-    return _column({strip, colour_image({960, 10}, to_qcolor(p.BACKGROUND)), deck_strip(960, 14, p.DECK, p.PANEL),
-                    colour_image({960, 30}, to_qcolor(p.DECK))},
+    const int width = 1200;
+    const auto gap = [&](int height) { return colour_image({width, height}, to_qcolor(p.BACKGROUND)); };
+    return _column({draw_header(width, "WHITE TO MOVE", p), gap(10),
+                    draw_header(fascia_metrics().minimum_width, "ENGINE CONTROL: FIXED DEPTH 30\nWHITE TO MOVE", p),
+                    gap(10), draw_panel_fascia(400, 400, p), gap(10), deck_strip(width, 14, p.DECK, p.PANEL),
+                    colour_image({width, 30}, to_qcolor(p.DECK))},
                    p.BACKGROUND);
 }
 
@@ -253,7 +234,7 @@ int main(int argc, char* argv[]) {
         }
         pictures.push_back({"fascia_" + name + ".png", _fascia()});
         for (auto group : {gallery::clock_pictures(scheme), gallery::lcd_pictures(scheme),
-                           gallery::control_pictures(scheme)})
+                           gallery::deck_pictures(scheme), gallery::control_pictures(scheme)})
             for (auto& [file, image] : group) pictures.push_back({file, image});
     }
     for (int diameter : {6, 7, 12, 24})

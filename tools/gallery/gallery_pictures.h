@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the second group of instruments for the gallery: the clock, the LCD, the message boxes,
-// the scrollbar and the stepper. Each function draws in the scheme now in force.
+// Pictures of the second group of instruments for the gallery: the clock, the LCD, the control deck,
+// the message boxes, the scrollbar and the stepper. Each function draws in the scheme now in force.
 
 #include <QImage>
 #include <string>
@@ -18,6 +18,9 @@ using NamedPicture = std::pair<std::string, QImage>;
 [[nodiscard]] std::vector<NamedPicture> lcd_pictures(std::string_view scheme);
 // lcd_glyphs.png: every glyph of the font and a few fallbacks, unlit.
 [[nodiscard]] NamedPicture lcd_glyph_sheet();
+// deck_<SCHEME>.png: the control deck wide and narrow (with the support key over the logo) and the
+// keypad plate.
+[[nodiscard]] std::vector<NamedPicture> deck_pictures(std::string_view scheme);
 // dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png: the widgets, grabbed.
 [[nodiscard]] std::vector<NamedPicture> control_pictures(std::string_view scheme);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/status_text.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/fascia_panel.h"
@@ -130,7 +131,7 @@ QImage draw_header(int width, std::string_view status, const QuellonPalette& col
         _hairline(painter, groove_from, groove_to, line_y + 6, light);
     }
 
-    const QStringList lines = _q(status).split('\n');
+    const QStringList lines = _q(wrap_status(status, status_text_width, m.status_room)).split('\n');
     const StatusLayout layout =
         layout_status_window(m.status_window, static_cast<int>(lines.size()), m.caption_height, m.status_line_height);
     const QImage led = led_layer(STATUS_LED_DIAMETER, BOARD_LED_RED, true, true, std::nullopt, STATUS_LED_GLOW);

@@ -75,7 +75,7 @@ struct StatusLayout {
                                                 int status_line_height);
 
 // The strip `width` wide (the minimum width while `width` is 60 or less), strip_height high, showing
-// `status` (its line breaks kept) in the status window.
+// `status` in the status window, broken by wrap_status for the room the glass has.
 [[nodiscard]] QImage draw_header(int width, std::string_view status, const QuellonPalette& colours);
 // The status window's top-left corner in a strip drawn `width` wide.
 [[nodiscard]] QPoint status_window_origin(int width, const FasciaMetrics& metrics);

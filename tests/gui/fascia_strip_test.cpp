@@ -84,9 +84,11 @@ TEST_F(FasciaStrip, StatusShowsOverTheGlassWithItsLed) {
     const int width = m.minimum_width + 200;
     const QPoint at = status_window_origin(width, m);
     const QRect glass_box(at, m.status_window);
-    for (const char* status : {"WHITE TO MOVE", "ENGINE IS THINKING\nPLEASE WAIT"}) {
+    for (const char* status :
+         {"WHITE TO MOVE", "ENGINE IS THINKING\nPLEASE WAIT", "ENGINE CONTROL: TIME PER MOVE 30 SECONDS OR MORE"}) {
         const QImage strip = draw_header(width, status, palette());
-        const int lines = std::string_view(status).find('\n') == std::string_view::npos ? 1 : 2;
+        const std::string shown = wrap_status(status, status_text_width, m.status_room);
+        const int lines = shown.find('\n') == std::string::npos ? 1 : 2;
         const StatusLayout layout =
             layout_status_window(m.status_window, lines, m.caption_height, m.status_line_height);
         const QPoint led = at + layout.led_centre.toPoint();
@@ -94,8 +96,14 @@ TEST_F(FasciaStrip, StatusShowsOverTheGlassWithItsLed) {
         EXPECT_LE((hot - led).manhattanLength(), 3) << status;
         // Ivory letters on the status lines, the caption's orange above them.
         const QPointF text = QPointF(at) + layout.text;
-        const QRect text_rows(text.toPoint(), QSize(m.status_room, lines * m.status_line_height));
-        EXPECT_GT(_count_near(strip, text_rows, palette().IVORY), 20) << status;
+        const QRect first_line(text.toPoint(), QSize(m.status_room, m.status_line_height));
+        EXPECT_GT(_count_near(strip, first_line, palette().IVORY), 20) << status;
+        const QRect second_line = first_line.translated(0, m.status_line_height) & glass_box;
+        if (lines == 2) {
+            EXPECT_GT(_count_near(strip, second_line, palette().IVORY), 20) << status;
+        } else {
+            EXPECT_LT(_count_near(strip, second_line, palette().IVORY), 3) << status;
+        }
         const QRect caption_rows((QPointF(at) + layout.caption).toPoint(), QSize(m.status_room, m.caption_height));
         EXPECT_GT(_count_near(strip, caption_rows, STATUS_CAPTION_COLOUR, 90), 10) << status;
     }
@@ -124,7 +132,7 @@ TEST_F(FasciaStrip, NameplateAndGroove) {
 TEST_F(FasciaStrip, StatusWrapsWithinTheGlass) {
     const FasciaMetrics m = fascia_metrics();
     const std::string shown =
-        wrap_status("ENGINE CONTROL: TIME PER MOVE 30 SECONDS AND MORE", status_text_width, m.status_room);
+        wrap_status("ENGINE CONTROL: TIME PER MOVE 30 SECONDS OR MORE", status_text_width, m.status_room);
     const auto line_break = shown.find('\n');
     ASSERT_NE(line_break, std::string::npos);
     EXPECT_LE(status_text_width(shown.substr(0, line_break)), m.status_room);

@@ -38,9 +38,7 @@ int BoardGeometry::column_of(Square square) const {
     return flipped ? 7 - chess::file_of(square) : chess::file_of(square);
 }
 
-int BoardGeometry::row_of(Square square) const {
-    return flipped ? chess::rank_of(square) : 7 - chess::rank_of(square);
-}
+int BoardGeometry::row_of(Square square) const { return flipped ? chess::rank_of(square) : 7 - chess::rank_of(square); }
 
 std::optional<Square> BoardGeometry::square_at(CanvasPoint point) const {
     if (!has_board()) return std::nullopt;
@@ -92,7 +90,8 @@ std::vector<Square> line_squares(Square from, Square to) {
     const int step_file = (df > 0) - (df < 0), step_rank = (dr > 0) - (dr < 0);
     std::vector<Square> squares;
     for (int i = 0; i <= steps; ++i)
-        squares.push_back(chess::make_square(chess::file_of(from) + i * step_file, chess::rank_of(from) + i * step_rank));
+        squares.push_back(
+            chess::make_square(chess::file_of(from) + i * step_file, chess::rank_of(from) + i * step_rank));
     return squares;
 }
 

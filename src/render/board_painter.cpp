@@ -29,6 +29,7 @@ void _mark(std::array<bool, 64>& marks, const std::optional<SquarePair>& pair) {
         if (s < chess::NO_SQUARE) marks[s] = true;
 }
 
+// The selection, the last move (SQUARE mode, or its LEDs lit) and the hint while it blinks on.
 std::array<bool, 64> _indicator_marks(const BoardScene& scene) {
     std::array<bool, 64> marks{};
     if (scene.selected && *scene.selected < chess::NO_SQUARE) marks[*scene.selected] = true;
@@ -37,19 +38,13 @@ std::array<bool, 64> _indicator_marks(const BoardScene& scene) {
     return marks;
 }
 
+// While the coach's flash is on: its move's ends and the straight line between them.
 std::array<bool, 64> _coach_marks(const BoardScene& scene) {
     std::array<bool, 64> marks{};
     if (!scene.coach_flash || !scene.coach) return marks;
     if (scene.coach->from >= chess::NO_SQUARE || scene.coach->to >= chess::NO_SQUARE) return marks;
     for (const Square s : line_squares(scene.coach->from, scene.coach->to)) marks[s] = true;
     return marks;
-}
-
-std::vector<Square> _listed(const std::array<bool, 64>& marks) {
-    std::vector<Square> squares;
-    for (int s = 0; s < 64; ++s)
-        if (marks[static_cast<size_t>(s)]) squares.push_back(Square(s));
-    return squares;
 }
 
 // The piece's image centred on a point.
@@ -87,10 +82,6 @@ std::array<chess::Piece, 64> board_pieces(const chess::Board& board) {
 BoardGeometry scene_geometry(const BoardScene& scene, QSize canvas) {
     return board_geometry(canvas.width(), canvas.height(), scene.view, scene.flipped, scene.museum_width);
 }
-
-std::vector<Square> indicator_squares(const BoardScene& scene) { return _listed(_indicator_marks(scene)); }
-
-std::vector<Square> coach_squares(const BoardScene& scene) { return _listed(_coach_marks(scene)); }
 
 BoardGeometry draw_board(QPainter& painter, QSize canvas, const BoardScene& scene, PieceTheme* pieces) {
     const QuellonPalette& p = palette();
@@ -145,7 +136,8 @@ BoardGeometry draw_board(QPainter& painter, QSize canvas, const BoardScene& scen
     for (int i = 0; i < 8; ++i) {
         const Square s = g.square_at_cell(i, i);
         const double middle = (i + 0.5) * size;
-        _draw_label(painter, QString(QChar('A' + chess::file_of(s))), {g.left + middle, g.bottom() + COORDINATE_OFFSET});
+        _draw_label(painter, QString(QChar('A' + chess::file_of(s))),
+                    {g.left + middle, g.bottom() + COORDINATE_OFFSET});
         _draw_label(painter, QString::number(chess::rank_of(s) + 1), {g.left - COORDINATE_OFFSET, g.top + middle});
     }
 

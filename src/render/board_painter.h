@@ -10,7 +10,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "core/board_geometry.h"
 #include "core/chess/types.h"
@@ -74,11 +73,6 @@ struct BoardScene {
 
 [[nodiscard]] std::array<chess::Piece, 64> board_pieces(const chess::Board& board);
 [[nodiscard]] BoardGeometry scene_geometry(const BoardScene& scene, QSize canvas);
-// The squares marked as the selection, the last move (SQUARE mode, or its LEDs lit) and the hint (while
-// it blinks on); in square order, each once.
-[[nodiscard]] std::vector<chess::Square> indicator_squares(const BoardScene& scene);
-// The coach's squares while its flash is on: its move's ends and the straight line between them.
-[[nodiscard]] std::vector<chess::Square> coach_squares(const BoardScene& scene);
 
 // Clears the canvas to BACKGROUND and draws the scene on it; nothing more when the canvas has no room for
 // a board. `pieces` may be null (no pieces drawn). Returns where the board was drawn.

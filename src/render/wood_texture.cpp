@@ -60,8 +60,8 @@ QImage render_wood_texture(Wood wood, int size, int variant, const QuellonPalett
     const int m = std::max(MIN_TEXTURE_MASK, std::min(MAX_TEXTURE_MASK, size / 2));
     const auto& patches = TEXTURE_PATCH_SETS[static_cast<size_t>(((variant % 4) + 4) % 4)];
     for (size_t i = 0; i < patches.size(); ++i) {
-        const QImage mask = resized(patch_mask(patches[i], static_cast<int>(i), m, c.intensity), {size, size},
-                                    ResizeFilter::bicubic);
+        const QImage mask =
+            resized(patch_mask(patches[i], static_cast<int>(i), m, c.intensity), {size, size}, ResizeFilter::bicubic);
         composite_colour(image, to_qcolor(c.patches[i % c.patches.size()]), mask);
     }
     // Opaque, so the board draws it as a plain copy.

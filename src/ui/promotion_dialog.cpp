@@ -91,8 +91,8 @@ void PromotionDialog::_build() {
     row->setSpacing(px(KEY_GAP));
     const std::filesystem::path legend_font = s.font_file.value_or(font_file(LEGEND_FONT_FILE));
     for (const PromotionChoice& choice : PROMOTION_CHOICES) {
-        const KeyCapLook look{std::string(choice.caption), legend_font, p.CONTROL, p.IVORY, p.PANEL_DARK, s.scale,
-                              CapArrow::none};
+        const KeyCapLook look{
+            std::string(choice.caption), legend_font, p.CONTROL, p.IVORY, p.PANEL_DARK, s.scale, CapArrow::none};
         const char letter = choice.letter;
         auto* cap = new KeyCap(
             panel, look, [this, letter] { answer(letter); }, KEY_MIN_WIDTH);

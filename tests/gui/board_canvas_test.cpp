@@ -36,9 +36,16 @@ TEST_F(CanvasFixture, LeftPressesGiveTheSquareUnderThePointer) {
         QPoint point;
         SquareAt square;
     } cases[] = {
-        {false, {30, 820}, A1},   {false, {820, 30}, H8},    {false, {476, 476}, E4}, {false, {10, 10}, std::nullopt},
-        {false, {840, 400}, std::nullopt},                   {true, {30, 820}, H8},   {true, {820, 30}, A1},
-        {true, {476, 476}, D5},   {true, {825, 825}, A8},    {true, {826, 826}, std::nullopt},
+        {false, {30, 820}, A1},
+        {false, {820, 30}, H8},
+        {false, {476, 476}, E4},
+        {false, {10, 10}, std::nullopt},
+        {false, {840, 400}, std::nullopt},
+        {true, {30, 820}, H8},
+        {true, {820, 30}, A1},
+        {true, {476, 476}, D5},
+        {true, {825, 825}, A8},
+        {true, {826, 826}, std::nullopt},
     };
     for (const auto& c : cases) {
         if (canvas.scene().flipped != c.flipped) {

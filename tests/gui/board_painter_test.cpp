@@ -145,27 +145,21 @@ TEST(BoardPainter, TurnedBoardLabelsReadHToA) {
 
 TEST(BoardPainter, PiecesStandOnTheirSquaresAndSlideFromTheFromSquare) {
     PieceTheme theme;
-    BoardScene scene;
-    scene.pieces[E4] = WHITE_KNIGHT;
-    BoardScene empty;
-    const QImage board = _draw(empty, CANVAS, &theme);
+    BoardScene standing;
+    standing.pieces[E4] = WHITE_KNIGHT;
+    const QImage empty = _draw({}, CANVAS, &theme), placed = _draw(standing, CANVAS, &theme);
     const QRect e2(426, 626, 100, 100), e4(426, 426, 100, 100);
-    ASSERT_NE(_region(_draw(scene, CANVAS, &theme), e4), _region(board, e4)) << "no piece set";
+    ASSERT_NE(_region(placed, e4), _region(empty, e4)) << "no piece set";
 
-    scene.animation = MoveAnimation{{E2, E4}, 0.0};
-    const QImage start = _draw(scene, CANVAS, &theme);
-    EXPECT_EQ(_region(start, e4), _region(board, e4)) << "the destination waits for the piece";
-    EXPECT_NE(_region(start, e2), _region(board, e2));
-    scene.animation->progress = 1.0;
-    const QImage end = _draw(scene, CANVAS, &theme);
-    EXPECT_EQ(_region(end, e2), _region(board, e2));
-    EXPECT_EQ(_region(end, e4), _region(_draw([&] {
-                                             BoardScene standing;
-                                             standing.pieces[E4] = WHITE_KNIGHT;
-                                             return standing;
-                                         }(),
-                                               CANVAS, &theme),
-                                         e4));
+    BoardScene sliding = standing;
+    sliding.animation = MoveAnimation{{E2, E4}, 0.0};
+    const QImage start = _draw(sliding, CANVAS, &theme);
+    EXPECT_EQ(_region(start, e4), _region(empty, e4)) << "the destination waits for the piece";
+    EXPECT_NE(_region(start, e2), _region(empty, e2));
+    sliding.animation->progress = 1.0;
+    const QImage end = _draw(sliding, CANVAS, &theme);
+    EXPECT_EQ(_region(end, e2), _region(empty, e2));
+    EXPECT_EQ(_region(end, e4), _region(placed, e4));
 }
 
 TEST(BoardPainter, PiecesOfTheBoard) {
@@ -225,9 +219,7 @@ TEST(WoodTexture, TheCacheNeverShowsAnotherSchemesWood) {
 }
 
 TEST(MoveLed, SizeColourAndLevel) {
-    const struct {
-        int diameter, side;
-    } sizes[] = {{6, 15}, {10, 26}, {13, 34}};
+    const struct { int diameter, side; } sizes[] = {{6, 15}, {10, 26}, {13, 34}};
     for (const auto& s : sizes) EXPECT_EQ(render_move_led(s.diameter, 1.0, 1.0, false).width(), s.side) << s.diameter;
 
     const LedLevel* bright = find_led_level("BRIGHT");
@@ -235,9 +227,7 @@ TEST(MoveLed, SizeColourAndLevel) {
     ASSERT_TRUE(bright && dim);
     EXPECT_EQ(find_led_level("dim"), nullptr);
     // The lens below and right of the hot core.
-    const auto lens = [](const QImage& led) {
-        return led.pixelColor(led.width() / 2 + 2, led.height() / 2 + 2);
-    };
+    const auto lens = [](const QImage& led) { return led.pixelColor(led.width() / 2 + 2, led.height() / 2 + 2); };
     const QColor red = lens(move_led_image(10, *bright, false));
     const QColor green = lens(move_led_image(10, *bright, true));
     const QColor dim_red = lens(move_led_image(10, *dim, false));

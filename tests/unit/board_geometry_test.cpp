@@ -99,14 +99,14 @@ TEST(BoardGeometry, SizesDrawnForASquare) {
         double square;
         int texture, piece, led;
     } cases[] = {
-        {40, 41, 48, 6},           // pieces never below 48 pixels, even larger than the square
-        {48.9, 50, 48, 6},         //
-        {64, 65, 62, 6},           // the LED stays at 6 up to 64
-        {65, 66, 63, 6},           // 6.5 rounds to even
-        {75, 76, 73, 8},           // 7.5 rounds to even
-        {100, 101, 98, 10},        //
-        {128.5, 130, 125, 13},     // 1920 x 1080, standard view
-        {0.2, 2, 48, 6},           //
+        {40, 41, 48, 6},        // pieces never below 48 pixels, even larger than the square
+        {48.9, 50, 48, 6},      //
+        {64, 65, 62, 6},        // the LED stays at 6 up to 64
+        {65, 66, 63, 6},        // 6.5 rounds to even
+        {75, 76, 73, 8},        // 7.5 rounds to even
+        {100, 101, 98, 10},     //
+        {128.5, 130, 125, 13},  // 1920 x 1080, standard view
+        {0.2, 2, 48, 6},        //
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texture_size(c.square), c.texture) << c.square;
@@ -121,7 +121,8 @@ TEST(BoardGeometry, WoodAndTextureOfASquare) {
         bool light;
         int variant;
     } cases[] = {
-        {A1, false, 1}, {H1, true, 22 % 7}, {A8, true, 8 % 7}, {H8, false, 29 % 7}, {E4, true, 16 % 7}, {D4, false, 13 % 7},
+        {A1, false, 1},      {H1, true, 22 % 7}, {A8, true, 8 % 7},
+        {H8, false, 29 % 7}, {E4, true, 16 % 7}, {D4, false, 13 % 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_light_square(c.square), c.light) << square_name(c.square);

@@ -23,8 +23,8 @@ TEST(MoveInput, TheFirstClickSelectsOnlyWhereALegalMoveStarts) {
         Square clicked;
         ClickAction action;
     } cases[] = {
-        {E2, ClickAction::select},  {G1, ClickAction::select},   {E1, ClickAction::nothing},  // boxed in
-        {E4, ClickAction::nothing}, {E7, ClickAction::nothing},  // the other side's piece
+        {E2, ClickAction::select},  {G1, ClickAction::select},  {E1, ClickAction::nothing},  // boxed in
+        {E4, ClickAction::nothing}, {E7, ClickAction::nothing},                              // the other side's piece
         {A1, ClickAction::nothing},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,8 @@ QImage _board(const BoardScene& scene, PieceTheme& pieces) {
 
 NamedPicture board_picture(std::string_view scheme) {
     chess::Board board;
-    for (const char* uci : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"}) board.make_move(*chess::parse_uci_move(board, uci));
+    for (const char* uci : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"})
+        board.make_move(*chess::parse_uci_move(board, uci));
     PieceTheme pieces;
     BoardScene led;
     led.pieces = board_pieces(board);

@@ -50,11 +50,11 @@ int _spread(const QImage& image) {
     return high - low;
 }
 
-// Within 2 levels on every channel: the bezel's rounded edge may just touch a corner pixel.
-bool _close(QRgb pixel, std::string_view colour) {
+// Within 2 levels on every channel (by default): the bezel's rounded edge may just touch a corner pixel.
+bool _close(QRgb pixel, std::string_view colour, int levels = 2) {
     const QColor expected = to_qcolor(colour);
-    return std::abs(qRed(pixel) - expected.red()) <= 2 && std::abs(qGreen(pixel) - expected.green()) <= 2 &&
-           std::abs(qBlue(pixel) - expected.blue()) <= 2;
+    return std::abs(qRed(pixel) - expected.red()) <= levels && std::abs(qGreen(pixel) - expected.green()) <= levels &&
+           std::abs(qBlue(pixel) - expected.blue()) <= levels;
 }
 
 TEST_F(Gallery, WritesEveryPictureAndNoneIsBlank) {
@@ -91,6 +91,10 @@ TEST_F(Gallery, SchemesShowTheirColours) {
         const QImage deck = picture("deck_" + suffix);
         EXPECT_EQ(to_hex(QColor(deck.pixel(5, 0))), mix(scheme->deck, scheme->panel, 0.75)) << name;
         EXPECT_EQ(to_hex(QColor(deck.pixel(5, 20))), scheme->deck) << name;
+        // The empty dark square a3 (board from 26, squares of 58.5) is the scheme's dark wood.
+        const QImage board = picture("board_" + suffix);
+        ASSERT_EQ(board.size(), QSize(1040, 520)) << name;
+        EXPECT_TRUE(_close(board.pixel(30, 322), scheme->board_dark, 8)) << name;
     }
 }
 

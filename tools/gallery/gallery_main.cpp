@@ -10,6 +10,8 @@
 //   clock_<SCHEME>.png       clock faces and single seven-segment displays
 //   lcd_<SCHEME>.png         the dot-matrix readout unlit and backlit; lcd_glyphs.png, its whole font
 //   dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png   the console's own controls
+//   board_<SCHEME>.png       the board with the LED indicator, a hint and the coach lit; beside it turned,
+//                            with the SQUARE indicator
 // Exit status 0 when every file was written.
 
 #include <QApplication>
@@ -233,6 +235,8 @@ int main(int argc, char* argv[]) {
                  glass(size, content, palette().PANEL)});
         }
         pictures.push_back({"fascia_" + name + ".png", _fascia()});
+        const auto [board_file, board] = gallery::board_picture(scheme);
+        pictures.push_back({board_file, board});
         for (auto group : {gallery::clock_pictures(scheme), gallery::lcd_pictures(scheme),
                            gallery::deck_pictures(scheme), gallery::control_pictures(scheme)})
             for (auto& [file, image] : group) pictures.push_back({file, image});

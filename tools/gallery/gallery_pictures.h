@@ -1,8 +1,9 @@
 #pragma once
 // Pictures of the second group of instruments for the gallery: the clock, the LCD, the control deck,
-// the message boxes, the scrollbar and the stepper. Each function draws in the scheme now in force.
+// the message boxes, the scrollbar, the stepper and the board. Each function draws in the scheme now in force.
 
 #include <QImage>
+#include <QSize>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,5 +24,9 @@ using NamedPicture = std::pair<std::string, QImage>;
 [[nodiscard]] std::vector<NamedPicture> deck_pictures(std::string_view scheme);
 // dialogs_<SCHEME>.png, scrollbar_<SCHEME>.png, stepper_<SCHEME>.png: the widgets, grabbed.
 [[nodiscard]] std::vector<NamedPicture> control_pictures(std::string_view scheme);
+// board_<SCHEME>.png: two boards of BOARD_PICTURE_SIZE side by side, a few moves into a game: the LED
+// indicator with the last move, a hint and a coach's move lit; the SQUARE indicator, turned.
+inline constexpr QSize BOARD_PICTURE_SIZE(520, 520);
+[[nodiscard]] NamedPicture board_picture(std::string_view scheme);
 
 }  // namespace kx::gallery

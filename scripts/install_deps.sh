@@ -11,7 +11,7 @@ APT_PACKAGES=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix
   stockfish ethereal-chess toga2 glaurung pgn-extract scid-data
-  xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind
+  xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time
   fonts-dejavu-core fonts-liberation2
 
 )

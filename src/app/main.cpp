@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "core/app_paths.h"
 #include "core/diagnostic_log.h"
 #include "core/version.h"
@@ -13,8 +16,13 @@ int main(int argc, char* argv[]) {
     set_windows_app_identity();
     ConsoleApplication application(argc, argv);
     register_console_fonts();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     RetroChessApp window;
+    for (const std::string& argument : arguments) {
+        if (argument == SMOKE_TEST_ARGUMENT) return window.run_smoke_test(arguments);
+    }
     window.show();
+    window.show_console();
     const int code = application.exec();
     diagnostic_log("main loop ended, exiting");
     return code;

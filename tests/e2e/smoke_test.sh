@@ -40,6 +40,6 @@ grep -q "missing=\['electronic board module: expected 1, available False'\]" "$l
 
 rm "$packaged/engine/vantrosk/Vantrosk"
 expect_exit 1 "$packaged/kelmorathix" --smoke-test
-tail -3 "$log" | grep -q "smoke test: missing=\['$packaged/engine/vantrosk/Vantrosk'\] invalid=\['$packaged/engine/vantrosk/Vantrosk'\]" \
+grep 'smoke test' "$log" | tail -1 | grep -q "smoke test: missing=\['$packaged/engine/vantrosk/Vantrosk'\] invalid=\['$packaged/engine/vantrosk/Vantrosk'\]" \
   || { echo "the missing engine was not reported: $(grep 'smoke test' "$log" | tail -1)" >&2; exit 1; }
 echo "smoke test exits 0 when complete and 1 when an engine or the expected board is missing"

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTextBlockFormat>
 #include <QTimer>
 #include <filesystem>
 #include <map>
@@ -170,6 +171,7 @@ private:
     std::map<std::string, std::string> game_headers_;
     std::string game_header_;
     std::string engine_output_view_ = "DISPLAY";
+    QTextBlockFormat move_list_block_;
 
     // Panel state: the preferences are read from the settings at the first build only.
     bool panel_settings_read_ = false;

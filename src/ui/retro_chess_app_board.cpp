@@ -135,12 +135,11 @@ void RetroChessApp::_configure_move_list_font() {
     if (!ui_.move_list) return;
     const QFont font = console_font("Courier New", text_font_size_, true);
     ui_.move_list->setFont(font);
+    // Tab stops live in the block format: the document's own text option is overridden per block.
     const double zero = QFontMetricsF(font).horizontalAdvance('0');
-    QTextOption option = ui_.move_list->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
     for (double stop : MOVE_LIST_TAB_STOPS) tabs.append(QTextOption::Tab(stop * zero, QTextOption::LeftTab));
-    option.setTabs(tabs);
-    ui_.move_list->document()->setDefaultTextOption(option);
+    move_list_block_.setTabPositions(tabs);
 }
 
 void RetroChessApp::_insert_san(QTextCursor& cursor, const std::string& san) {
@@ -157,12 +156,13 @@ void RetroChessApp::_redraw_move_list() {
     QTextDocument* document = ui_.move_list->document();
     document->clear();
     QTextCursor cursor(document);
+    cursor.setBlockFormat(move_list_block_);
     QTextCharFormat plain;
     plain.setFont(console_font("Courier New", text_font_size_, true));
     const bool starts_with_black = game_.initial_fen.find(" b ") != std::string::npos;
     bool first = true;
     for (const MoveListRow& row : move_list_rows(game_.san_history, starts_with_black)) {
-        if (!first) cursor.insertBlock();
+        if (!first) cursor.insertBlock(move_list_block_);
         first = false;
         cursor.insertText(QString::fromStdString(row.number), plain);
         _insert_san(cursor, row.white);

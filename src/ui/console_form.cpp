@@ -1,0 +1,217 @@
+#include "ui/console_form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "render/console_fonts.h"
+#include "render/palette.h"
+#include "ui/console_dialog.h"
+#include "ui/key_cap.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int PANEL_MARGIN_X = 16;
+constexpr int HEADING_ABOVE = 14;
+constexpr int HEADING_BELOW = 6;
+constexpr int ROW_GAP = 7;
+constexpr int COLUMN_GAP = 10;
+constexpr int NOTES_ABOVE = 6;
+constexpr int KEYS_ABOVE = 14;
+constexpr int KEYS_BELOW = 14;
+constexpr int KEY_GAP = 8;
+constexpr int KEY_MIN_WIDTH = 92;
+constexpr double TITLE_POINTS = 9.0;
+constexpr double CHOICE_POINTS = 9.0;
+constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
+
+QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, _q(colour)));
+    return frame;
+}
+
+QString _label_style(const std::string& colour) {
+    return QString("QLabel { color: %1; background: transparent; }").arg(_q(colour));
+}
+
+}  // namespace
+
+int ConsoleForm::px(double value) {
+    return std::max(1, static_cast<int>(std::lround(value * console_dialog::settings().scale)));
+}
+
+ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::string_view heading)
+    : QDialog(parent ? parent->window() : nullptr), parent_window_(parent ? parent->window() : nullptr) {
+    const DialogSettings& s = console_dialog::settings();
+    const QuellonPalette& p = colours();
+    setWindowTitle(_q(window_title));
+    setObjectName("console_form");
+    setStyleSheet(QString("QDialog#console_form { background: %1; }").arg(_q(p.BRONZE_DARK)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(px(1), px(1), px(1), px(1));
+    outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+    QFrame* rim = _frame(this, "rim", p.BACKGROUND);
+    outer->addWidget(rim);
+    auto* rim_layout = new QVBoxLayout(rim);
+    rim_layout->setContentsMargins(px(1), px(1), px(1), px(1));
+    panel_ = _frame(rim, "panel", p.PANEL_DARK);
+    rim_layout->addWidget(panel_);
+
+    auto* body = new QVBoxLayout(panel_);
+    body->setContentsMargins(px(PANEL_MARGIN_X), px(HEADING_ABOVE), px(PANEL_MARGIN_X), px(KEYS_BELOW));
+    body->setSpacing(0);
+    auto* title = new QLabel(_q(heading), panel_);
+    title->setObjectName("heading");
+    title->setFont(console_font(s.title_font.family, s.title_font.points, s.title_font.bold));
+    title->setStyleSheet(_label_style(p.AMBER));
+    body->addWidget(title);
+    body->addSpacing(px(HEADING_BELOW));
+
+    rows_ = new QGridLayout();
+    rows_->setHorizontalSpacing(px(COLUMN_GAP));
+    rows_->setVerticalSpacing(px(ROW_GAP));
+    body->addLayout(rows_);
+    notes_ = new QVBoxLayout();
+    notes_->setContentsMargins(0, px(NOTES_ABOVE), 0, 0);
+    notes_->setSpacing(px(2));
+    body->addLayout(notes_);
+    body->addSpacing(px(KEYS_ABOVE));
+    keys_row_ = new QHBoxLayout();
+    keys_row_->setSpacing(px(KEY_GAP));
+    keys_row_->addStretch(1);
+    body->addLayout(keys_row_);
+}
+
+const QuellonPalette& ConsoleForm::colours() const { return kx::palette(); }
+
+KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> command, bool is_default) {
+    const DialogSettings& s = console_dialog::settings();
+    const QuellonPalette& p = colours();
+    const KeyCapLook look{std::string(caption),
+                          s.font_file.value_or(font_file(LEGEND_FONT_FILE)),
+                          p.CONTROL,
+                          p.IVORY,
+                          p.PANEL_DARK,
+                          s.scale,
+                          CapArrow::none};
+    if (is_default) default_command_ = command;
+    auto* cap = new KeyCap(panel_, look, std::move(command), KEY_MIN_WIDTH);
+    keys_.insert_or_assign(std::string(caption), cap);
+    keys_row_->addWidget(cap);
+    return cap;
+}
+
+QLabel* ConsoleForm::add_row_title(int row, std::string_view text) {
+    QLabel* title = text_label(text, colours().IVORY, TITLE_POINTS, true);
+    rows_->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    return title;
+}
+
+QLabel* ConsoleForm::text_label(std::string_view text, const std::string& colour, double points, bool bold) {
+    auto* label = new QLabel(_q(text), panel_);
+    label->setFont(console_font("Lucida Console", points, bold));
+    label->setStyleSheet(_label_style(colour));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QRadioButton* ConsoleForm::choice_button(std::string_view text) {
+    const QuellonPalette& p = colours();
+    auto* button = new QRadioButton(_q(text), panel_);
+    button->setFont(console_font("Lucida Console", CHOICE_POINTS, true));
+    button->setCursor(Qt::PointingHandCursor);
+    // The indicator is a bezel well; the chosen one carries an ivory dot.
+    button->setStyleSheet(
+        QString("QRadioButton { color: %1; background: transparent; spacing: 6px; }"
+                "QRadioButton:disabled { color: %2; }"
+                "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
+                " border: 1px solid %3; background: %4; }"
+                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                " fx:0.5, fy:0.5, stop:0 %1, stop:0.45 %1, stop:0.55 %4, stop:1 %4); }"
+                "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5,"
+                " radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.45 %2, stop:0.55 %4, stop:1 %4); }")
+            .arg(_q(p.IVORY), _q(p.MUTED), _q(shade(p.BEZEL, 0.6)), _q(p.BEZEL)));
+    return button;
+}
+
+void ConsoleForm::present() {
+    if (const auto& treat = console_dialog::settings().title_bar) {
+        try {
+            treat(*this);
+        } catch (...) {
+            // The form works without the treatment.
+        }
+    }
+    adjustSize();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    const bool parent_shown = parent_window_ && parent_window_->isVisible();
+    move(centred_geometry(size(), parent_shown ? parent_window_->frameGeometry() : screen, screen));
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+KeyCap* ConsoleForm::key(std::string_view caption) const {
+    const auto found = keys_.find(caption);
+    return found == keys_.end() ? nullptr : found->second;
+}
+
+bool ConsoleForm::wait() {
+    if (finished_) return accepted_;
+    QPointer<ConsoleForm> self(this);
+    QEventLoop loop;
+    connect(this, &ConsoleForm::form_finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+    return self && accepted_;
+}
+
+void ConsoleForm::finish(bool accepted) {
+    if (finished_) return;
+    finished_ = true;
+    accepted_ = accepted;
+    hide();
+    if (parent_window_) parent_window_->activateWindow();
+    Q_EMIT form_finished();
+}
+
+void ConsoleForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (default_command_ && !finished_) default_command_();
+            return;
+        case Qt::Key_Escape:
+            finish(false);
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void ConsoleForm::closeEvent(QCloseEvent* event) {
+    finish(false);
+    event->accept();
+}
+
+void ConsoleForm::reject() { finish(false); }
+
+}  // namespace kx

@@ -1,0 +1,106 @@
+#include "ui/styled_option_menu.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include "render/console_fonts.h"
+#include "render/palette.h"
+
+namespace kx {
+
+namespace {
+
+constexpr double KEY_POINTS = 9.0;  // every menu key of the console
+constexpr double MENU_POINTS = 9.0;
+constexpr int PAD_X = 8;
+constexpr int PAD_Y = 3;
+// The raised bar at the key's right that marks it as a drop-down.
+constexpr int INDICATOR_WIDTH = 10;
+constexpr int INDICATOR_HEIGHT = 4;
+constexpr int INDICATOR_ROOM = INDICATOR_WIDTH + 2 * PAD_X;
+
+QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString _key_style(const QuellonPalette& p) {
+    return QString(
+               "QToolButton { background: %1; color: %2; border: 1px inset %3; padding: %4px %5px %4px %6px; }"
+               "QToolButton:hover, QToolButton:open { background: %7; color: %2; }"
+               "QToolButton:pressed { border-style: inset; }"
+               "QToolButton::menu-indicator { image: none; width: 0px; }")
+        .arg(_q(p.BEZEL), _q(p.IVORY), _q(shade(p.BEZEL, 0.6)))
+        .arg(PAD_Y)
+        .arg(INDICATOR_ROOM)
+        .arg(PAD_X)
+        .arg(_q(p.CONTROL_ACTIVE));
+}
+
+QString _menu_style(const QuellonPalette& p) {
+    return QString(
+               "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 0px; }"
+               "QMenu::item { background: transparent; color: %2; padding: 3px 14px; }"
+               "QMenu::item:selected { background: %4; color: %2; }")
+        .arg(_q(p.PANEL), _q(p.IVORY), _q(shade(p.PANEL, 0.6)), _q(p.OCHRE));
+}
+
+}  // namespace
+
+StyledOptionMenu::StyledOptionMenu(QWidget* parent, std::vector<std::string> choices, std::string value,
+                                   const QuellonPalette* palette)
+    : QToolButton(parent), choices_(std::move(choices)), value_(std::move(value)) {
+    const QuellonPalette& p = palette ? *palette : kx::palette();
+    indicator_colour_ = p.IVORY;
+    setFont(console_font("MicrogrammaDMedExt", KEY_POINTS));
+    setStyleSheet(_key_style(p));
+    setCursor(Qt::PointingHandCursor);
+    setPopupMode(QToolButton::InstantPopup);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setText(_q(value_));
+
+    menu_ = new QMenu(this);
+    menu_->setFont(console_font("Lucida Console", MENU_POINTS));
+    menu_->setStyleSheet(_menu_style(p));
+    for (const std::string& choice : choices_) {
+        QAction* action = menu_->addAction(_q(choice));
+        connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
+    }
+    setMenu(menu_);
+}
+
+void StyledOptionMenu::set_value(std::string value) {
+    if (value == value_) return;
+    value_ = std::move(value);
+    setText(_q(value_));
+    Q_EMIT changed(text());
+}
+
+void StyledOptionMenu::set_entry_action(std::string_view entry, EntryAction action) {
+    actions_.insert_or_assign(std::string(entry), std::move(action));
+}
+
+void StyledOptionMenu::choose(const std::string& entry) {
+    const auto found = actions_.find(entry);
+    if (found == actions_.end()) {
+        set_value(entry);
+        return;
+    }
+    if (std::optional<std::string> value = found->second()) set_value(std::move(*value));
+}
+
+QAction* StyledOptionMenu::entry(std::string_view text) const {
+    for (QAction* action : menu_->actions())
+        if (action->text() == _q(text)) return action;
+    return nullptr;
+}
+
+void StyledOptionMenu::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    QPainter painter(this);
+    const QRect bar(width() - PAD_X - INDICATOR_WIDTH, (height() - INDICATOR_HEIGHT) / 2, INDICATOR_WIDTH,
+                    INDICATOR_HEIGHT);
+    painter.fillRect(bar, to_qcolor(indicator_colour_));
+    painter.setPen(to_qcolor(shade(indicator_colour_, 0.55)));
+    painter.drawLine(bar.bottomLeft(), bar.bottomRight());
+    painter.drawLine(bar.topRight(), bar.bottomRight());
+}
+
+}  // namespace kx

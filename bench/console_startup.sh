@@ -18,18 +18,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 now_ms() { date +%s%3N; }
 
-# Starts "$@" under GNU time, waits for a visible window named $title, closes it; prints "ms kib".
+# Starts "$@" under GNU time, waits for a visible window titled exactly $title, closes it; prints "ms kib".
 time_to_window() {
   local title=$1; shift
   rm -rf "$work/appdata"
   local start; start=$(now_ms)
   LOCALAPPDATA="$work/appdata" /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>&1 &
   local pid=$!
-  xdotool search --sync --onlyvisible --name "$title" >/dev/null
+  # xdotool's own --sync polls only twice a second.
+  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.02; done
   local mapped; mapped=$(now_ms)
   "$BIN/x_close_window" "$title" >/dev/null 2>&1 || kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$((mapped - start)) $(cat "$work/rss")"
+  echo "$((mapped - start)) $(tail -1 "$work/rss")"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -46,5 +47,5 @@ report() {
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
-report kelmorathix '^KELMORATHIX 3100$' "$BIN/kelmorathix"
-command -v xmessage >/dev/null && report xmessage '^xmessage$' xmessage -name xmessage "peer"
+report kelmorathix 'KELMORATHIX 3100' "$BIN/kelmorathix"
+command -v xmessage >/dev/null && report xmessage 'xmessage' xmessage -name xmessage "peer"

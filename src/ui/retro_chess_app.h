@@ -95,6 +95,7 @@ public:
     void resign_game();
     void change_sides();
     void new_game(std::optional<chess::Color> human_color = std::nullopt);
+    void open_new_game_dialog();
     void set_level(const std::string& level);
     void set_time_control(const std::string& label, bool save = true);
     [[nodiscard]] bool engine_turn_running() const { return engine_turn_running_; }

@@ -340,6 +340,7 @@ void RetroChessApp::_build_deck() {
     for (const DeckKeyEntry& entry : DECK_KEYS) {
         const std::string caption = entry.caption;
         const std::map<std::string, std::function<void()>> commands{
+            {"NEW GAME", [this] { open_new_game_dialog(); }},
             {"TAKEBACK", [this] { take_back(); }},
             {"MOVE NOW", [this] { force_move(); }},
             {"RESIGN", [this] { resign_game(); }},
@@ -394,6 +395,7 @@ void RetroChessApp::bind_shortcuts() {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
+    bind(QKeySequence(Qt::Key_N), [this] { open_new_game_dialog(); });
     bind(QKeySequence(Qt::Key_T), [this] { take_back(); });
     bind(QKeySequence(Qt::Key_F), [this] { force_move(); });
     bind(QKeySequence(Qt::Key_B), [this] { flip_board(); });

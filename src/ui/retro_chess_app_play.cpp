@@ -14,6 +14,8 @@
 #include "ui/board_canvas.h"
 #include "ui/clock_window_canvas.h"
 #include "ui/console_dialog.h"
+#include "ui/game_messages.h"
+#include "ui/new_game_dialog.h"
 #include "ui/push_button.h"
 #include "ui/retro_chess_app.h"
 
@@ -242,8 +244,7 @@ void RetroChessApp::resign_game() {
     game_.status = "Resigned";
     _stop_clock();
     refresh_board();
-    const MessageText message = resigned_message(_engine_label(), _engine_control_text());
-    show_info(std::string(message.title), message.text, this);
+    show_resigned(this, _engine_label(), _engine_control_text());
 }
 
 void RetroChessApp::change_sides() {
@@ -289,8 +290,28 @@ void RetroChessApp::_show_game_result() {
     // The side to move is the one that is mated.
     const bool user_won = !_user_to_move();
     if (mode_ != HUMAN_VS_ENGINE) return;
-    const MessageText message = checkmate_message(user_won, _engine_label(), _engine_control_text());
-    show_info(std::string(message.title), message.text, this);
+    show_checkmate(this, user_won, _engine_label(), _engine_control_text());
+}
+
+void RetroChessApp::open_new_game_dialog() {
+    NewGameSetup setup;
+    setup.human_side = user_side_;
+    setup.engine_label = _engine_label();
+    setup.quellon = is_quellon_;
+    setup.own_pace = engine_entry_ && engine_entry_->own_pace;
+    setup.control = engine_control_;
+    setup.time_control = clock_.label();
+    setup.custom = custom_time_control_;
+    const auto choice = ask_new_game(this, setup);
+    if (!choice) return;
+    if (is_quellon_)
+        set_level(choice->control.level);
+    else
+        engine_control_ = choice->control;
+    if (choice->custom) custom_time_control_ = choice->custom;
+    mode_ = HUMAN_VS_ENGINE;
+    set_time_control(choice->time_control);
+    new_game(choice->human_side);
 }
 
 void RetroChessApp::_update_move_now_label() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -13,8 +14,11 @@
 #include "core/app_config.h"
 #include "ui/board_canvas.h"
 #include "ui/console_dialog.h"
+#include "ui/new_game_dialog.h"
+#include "ui/time_control_menu.h"
 #include "ui/push_button.h"
 #include "ui/retro_chess_app.h"
+#include "support/open_dialog.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -67,6 +71,9 @@ protected:
         click(E2);
         click(E4);
         ASSERT_EQ(app->game().move_history.size(), 1u);
+    }
+    Json saved_engine_control() const {
+        return read_engine_config(data.path() / "KELMORATHIX" / SETTINGS_FILE_NAME)["ui"]["engine_control"];
     }
     bool wait_for(const std::function<bool()>& condition, int ms = ENGINE_WAIT_MS) {
         return QTest::qWaitFor(condition, ms);
@@ -207,6 +214,28 @@ TEST_F(PlayLoop, FailedSearchesEndTheTurn) {
         app->close_application();
         app.reset();
     }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(PlayLoop, NewGameDialogStartsAClockedGameWithTheEngineOnWhite) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    testing::when_open<NewGameDialog>([](NewGameDialog& dialog) {
+        dialog.side_button(BLACK)->click();
+        dialog.clock_menu()->entry("5 MIN / GAME")->trigger();
+        dialog.start_game();
+    });
+    app->widgets().deck_keys["NEW GAME"]->invoke();
+    EXPECT_EQ(app->user_side(), BLACK);
+    EXPECT_EQ(app->game_clock().label(), "5 MIN / GAME");
+    EXPECT_EQ(app->engine_control().mode, "GAME CLOCK");
+    EXPECT_TRUE(app->engine_turn_running());
+    EXPECT_EQ(app->status(), "ENGINE THINKING");
+    EXPECT_EQ(saved_engine_control()["time_control"], "5 MIN / GAME");
 }
 
 }  // namespace

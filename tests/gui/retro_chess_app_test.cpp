@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <set>
 
 #include "core/app_config.h"
 #include "core/chess/fen.h"
@@ -56,7 +57,7 @@ protected:
 
 const Json HUMAN_VS_HUMAN_SETTINGS = {{"ui", {{"play_mode", "Human vs Human"}}}};
 
-TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysLit) {
+TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     start();
     EXPECT_EQ(app->engine_path(), delivered_engine_paths().treva96);
     EXPECT_EQ(app->startup_warning(), "");
@@ -64,8 +65,9 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysLit) {
     EXPECT_EQ(app->widgets().header_frame->shown_status(), "WHITE TO MOVE");
     auto& keys = app->widgets().deck_keys;
     ASSERT_EQ(keys.size(), 17u);
+    const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN", "FLIP"};
     for (const auto& [caption, key] : keys)
-        EXPECT_EQ(key->state(), caption == "FLIP" ? "normal" : "disabled") << caption;
+        EXPECT_EQ(key->state(), working.contains(caption) ? "normal" : "disabled") << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }
 

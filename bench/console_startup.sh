@@ -48,4 +48,4 @@ report() {
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 report kelmorathix 'KELMORATHIX 3100' "$BIN/kelmorathix"
-command -v xmessage >/dev/null && report xmessage 'xmessage' xmessage -name xmessage "peer"
+command -v xmessage >/dev/null && report xmessage "xmessage peer" xmessage -title "xmessage peer" "peer"

@@ -64,7 +64,8 @@ inline constexpr std::string_view NO_ENGINE_LABEL = "ENGINE";
 // "+3.47 7/12 2.8s 911k 326k/S", as many of these as fit the width.
 [[nodiscard]] std::string engine_display_summary(const SearchInfo& info, int width);
 // The LCD's lines below any pinned rows: with `rotating`, the header and one page of the readout
-// (`page` is the page counter); without, the summary and the main line over the header.
+// (`page` is the page counter); without, the summary and the main line over the header. The numbers
+// are fitted to the lines a page leaves them, so that they take one page.
 [[nodiscard]] std::vector<std::string> engine_display_screen(const std::vector<std::string>& header,
                                                              const SearchInfo& info, std::string_view main_line,
                                                              bool book, int width, int height, bool rotating,

@@ -39,6 +39,7 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     resize(DEFAULT_WINDOW_WIDTH, _default_window_height());
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
+    _init_play_loop();
     resize_settle_.setSingleShot(true);
     connect(&resize_settle_, &QTimer::timeout, this, [this] { _settle_window_resize(); });
     pieces_ = std::make_unique<PieceTheme>();
@@ -50,9 +51,7 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     _restore_window_geometry();
 }
 
-RetroChessApp::~RetroChessApp() {
-    if (engine_) engine_->close();
-}
+RetroChessApp::~RetroChessApp() { _shutdown_play_loop(); }
 
 std::optional<std::filesystem::path> RetroChessApp::_standard_engine_config_path() const {
     return standard_engine_config_path(user_data_directory());
@@ -131,6 +130,7 @@ void RetroChessApp::_save_window_geometry() {
 
 void RetroChessApp::show_console() {
     build_ui();
+    _restore_engine_control();
     bind_shortcuts();
     refresh_board();
     QTimer::singleShot(0, this, [this] { _fit_window_to_panel(); });
@@ -145,7 +145,7 @@ void RetroChessApp::close_application() {
     closed_ = true;
     _save_window_geometry();
     diagnostic_log("close requested");
-    if (engine_) engine_->close();
+    _shutdown_play_loop();
     diagnostic_log("engine closed");
     diagnostic_log("window destroyed");
 }

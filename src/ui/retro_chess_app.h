@@ -8,9 +8,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTextBlockFormat>
 #include <QTimer>
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +28,11 @@
 #include "core/engine_control.h"
 #include "core/engine_library.h"
 #include "core/chess/types.h"
+#include "core/game_clock.h"
+#include "core/human_think.h"
 #include "core/panel_scaling.h"
+#include "core/play_loop.h"
+#include "core/time_control.h"
 #include "render/board_painter.h"
 #include "ui/console_layout.h"
 
@@ -78,6 +87,24 @@ public:
     void flip_board();
     void set_notation(const std::string& notation);
 
+    // Play loop.
+    void maybe_engine_turn();
+    void engine_move();
+    void force_move();
+    void take_back();
+    void resign_game();
+    void change_sides();
+    void new_game(std::optional<chess::Color> human_color = std::nullopt);
+    void set_level(const std::string& level);
+    void set_time_control(const std::string& label, bool save = true);
+    [[nodiscard]] bool engine_turn_running() const { return engine_turn_running_; }
+    [[nodiscard]] bool engine_search_active() const { return engine_search_active_; }
+    [[nodiscard]] bool move_held() const { return held_move_.has_value(); }
+    [[nodiscard]] const GameClock& game_clock() const { return clock_; }
+    [[nodiscard]] chess::Color user_side() const { return user_side_; }
+    // Replaces the thinking-time dice (tests).
+    void set_think_random(RandomSource random) { think_random_ = std::move(random); }
+
     // Panel scaling.
     void reset_layout();
     [[nodiscard]] int text_font_size() const { return text_font_size_; }
@@ -116,6 +143,30 @@ private:
     void _build_deck();
     PushButton* _deck_key(const std::string& caption, std::function<void()> command, bool available);
     void _update_header_status();
+
+    // Play loop and clock (retro_chess_app_play.cpp).
+    void _init_play_loop();
+    void _shutdown_play_loop();
+    [[nodiscard]] bool _user_to_move() const;
+    [[nodiscard]] bool _engine_plays_now() const;
+    [[nodiscard]] PlayState _play_state() const;
+    [[nodiscard]] std::string _engine_label() const;
+    [[nodiscard]] std::string _engine_control_text() const;
+    void _end_engine_turn();
+    void _poll_engine_result();
+    void _finish_engine_move(const std::string& move, std::uint64_t generation);
+    void _engine_new_game();
+    void _stop_running_search();
+    void _show_game_result();
+    void _update_move_now_label();
+    void _save_engine_control();
+    void _restore_engine_control();
+    void _start_clock();
+    void _stop_clock();
+    void _clock_tick();
+    void _finish_clock_move(chess::Color moving);
+    void _lose_on_time(chess::Color side);
+    void _render_engine_output();
 
     // Board (retro_chess_app_board.cpp).
     [[nodiscard]] BoardScene _board_scene() const;
@@ -160,16 +211,35 @@ private:
     EngineControl engine_control_;
     ConsoleOptions options_;
     std::string mode_ = HUMAN_VS_ENGINE;
-    std::string user_side_ = "white";
-    std::string time_control_ = "No Clock";
+    chess::Color user_side_ = chess::WHITE;
     bool board_flipped_ = false;
     bool tablet_mode_ = false;
     std::string status_ = "READY";
     std::optional<chess::Square> selected_square_;
     bool engine_turn_running_ = false;
+    bool engine_search_active_ = false;
+    bool move_now_pressed_ = false;
+    GenerationCounter generation_;
+    struct HeldMove {
+        std::string move;
+        std::uint64_t generation = 0;
+    };
+    std::optional<HeldMove> held_move_;
+    QTimer held_move_timer_;
+    QTimer engine_poll_;
+    std::chrono::steady_clock::time_point last_live_refresh_{};
+    std::thread search_worker_;
+    std::mutex results_mutex_;
+    std::deque<EngineResult> engine_results_;
+    RandomSource think_random_ = process_random_source();
+    GameClock clock_;
+    std::optional<CustomTimeControl> custom_time_control_;
+    QTimer clock_tick_;
+    QTimer stopwatch_tick_;
     std::map<std::string, std::string> game_headers_;
     std::string game_header_;
     std::string engine_output_view_ = "DISPLAY";
+    QTextBlockFormat move_list_block_;
 
     // Panel state: the preferences are read from the settings at the first build only.
     bool panel_settings_read_ = false;

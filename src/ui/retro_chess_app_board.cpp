@@ -33,7 +33,7 @@ void RetroChessApp::square_clicked(chess::Square square) {
     // Moves wait while the engine thinks; setup, replay and matches come with their own features.
     if (engine_turn_running_) return;
     const bool white_to_move = game_.board.side_to_move() == chess::WHITE;
-    if (mode_ == HUMAN_VS_ENGINE && white_to_move != (user_side_ == "white")) {
+    if (mode_ == HUMAN_VS_ENGINE && white_to_move != (user_side_ == chess::WHITE)) {
         set_status("ENGINE TURN - WAIT FOR MOVE");
         return;
     }
@@ -66,16 +66,20 @@ void RetroChessApp::square_clicked(chess::Square square) {
 }
 
 void RetroChessApp::_complete_human_move(chess::Square from, chess::Square to, const std::string& promotion) {
+    const chess::Color moving = game_.board.side_to_move();
     if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) {
         selected_square_.reset();
         _draw_board();
         return;
     }
-    QApplication::beep();
-    selected_square_.reset();
+    _beep_after_move();
     if (ui_.board_canvas) ui_.board_canvas->show_move_indicator();
+    _finish_clock_move(moving);
+    selected_square_.reset();
     refresh_board();
     if (ui_.board_canvas) ui_.board_canvas->start_move_animation(from, to);
+    _show_game_result();
+    maybe_engine_turn();
 }
 
 void RetroChessApp::flip_board() {
@@ -99,22 +103,19 @@ void RetroChessApp::_draw_board() {
     if (ui_.board_canvas) ui_.board_canvas->set_scene(_board_scene());
 }
 
-void RetroChessApp::_draw_clock() {
-    if (!ui_.clock_window_canvas) return;
-    ClockFaceContent face;
-    face.scale = clock_scale_;
-    ui_.clock_window_canvas->show_face(face);
-}
 
 void RetroChessApp::refresh_board() {
     _draw_board();
+    if (clock_.has_clock() && !game_.game_over) _start_clock();
     _draw_clock();
+    _update_move_now_label();
     BoardSituation situation;
     situation.game_over = game_.game_over;
     situation.game_status = game_.status;
     situation.engine_turn = engine_turn_running_;
     situation.white_to_move = game_.board.side_to_move() == chess::WHITE;
     const BoardStatus status = board_status(situation);
+    _render_engine_output();
     set_status(status.text);
     if (ui_.play_from_here_button && status.continue_key != ContinueKey::unchanged)
         ui_.play_from_here_button->set_state(status.continue_key == ContinueKey::enabled ? "normal" : "disabled");
@@ -135,12 +136,11 @@ void RetroChessApp::_configure_move_list_font() {
     if (!ui_.move_list) return;
     const QFont font = console_font("Courier New", text_font_size_, true);
     ui_.move_list->setFont(font);
+    // Tab stops live in the block format: the document's own text option is overridden per block.
     const double zero = QFontMetricsF(font).horizontalAdvance('0');
-    QTextOption option = ui_.move_list->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
     for (double stop : MOVE_LIST_TAB_STOPS) tabs.append(QTextOption::Tab(stop * zero, QTextOption::LeftTab));
-    option.setTabs(tabs);
-    ui_.move_list->document()->setDefaultTextOption(option);
+    move_list_block_.setTabPositions(tabs);
 }
 
 void RetroChessApp::_insert_san(QTextCursor& cursor, const std::string& san) {
@@ -157,12 +157,13 @@ void RetroChessApp::_redraw_move_list() {
     QTextDocument* document = ui_.move_list->document();
     document->clear();
     QTextCursor cursor(document);
+    cursor.setBlockFormat(move_list_block_);
     QTextCharFormat plain;
     plain.setFont(console_font("Courier New", text_font_size_, true));
     const bool starts_with_black = game_.initial_fen.find(" b ") != std::string::npos;
     bool first = true;
     for (const MoveListRow& row : move_list_rows(game_.san_history, starts_with_black)) {
-        if (!first) cursor.insertBlock();
+        if (!first) cursor.insertBlock(move_list_block_);
         first = false;
         cursor.insertText(QString::fromStdString(row.number), plain);
         _insert_san(cursor, row.white);

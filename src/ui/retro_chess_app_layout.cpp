@@ -339,12 +339,15 @@ void RetroChessApp::_build_deck() {
     int previous_cluster = 0;
     for (const DeckKeyEntry& entry : DECK_KEYS) {
         const std::string caption = entry.caption;
-        std::function<void()> command;
-        bool available = false;
-        if (caption == "FLIP") {
-            command = [this] { flip_board(); };
-            available = true;
-        }
+        const std::map<std::string, std::function<void()>> commands{
+            {"TAKEBACK", [this] { take_back(); }},
+            {"MOVE NOW", [this] { force_move(); }},
+            {"RESIGN", [this] { resign_game(); }},
+            {"FLIP", [this] { flip_board(); }},
+        };
+        const auto command_found = commands.find(caption);
+        const bool available = command_found != commands.end();
+        std::function<void()> command = available ? command_found->second : std::function<void()>{};
         PushButton* key = _deck_key(caption, std::move(command), available);
         const bool last = caption == "OPTIONS";
         units.push_back({key, entry.cluster != previous_cluster ? CLUSTER_GAP : 0, last ? 0 : KEY_RIGHT_GAP});
@@ -391,6 +394,8 @@ void RetroChessApp::bind_shortcuts() {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
+    bind(QKeySequence(Qt::Key_T), [this] { take_back(); });
+    bind(QKeySequence(Qt::Key_F), [this] { force_move(); });
     bind(QKeySequence(Qt::Key_B), [this] { flip_board(); });
 }
 

@@ -1,0 +1,213 @@
+// The play loop of the real console against our fake engine, whose answer time and move the tests
+// choose, and against the bundled TREVA96.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "core/app_config.h"
+#include "ui/board_canvas.h"
+#include "ui/console_dialog.h"
+#include "ui/push_button.h"
+#include "ui/retro_chess_app.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+namespace kx {
+namespace {
+
+using namespace chess;
+namespace fs = std::filesystem;
+
+constexpr int ENGINE_WAIT_MS = 15000;
+
+Json engine_settings(const std::string& engine, Json engine_control) {
+    Json settings{{"ui", {{"engine_control", std::move(engine_control)}}}};
+    if (!engine.empty()) settings["standard_engine_path"] = (fs::path(KX_BIN_DIR) / engine).string();
+    return settings;
+}
+
+class PlayLoop : public ::testing::Test {
+protected:
+    void start(const Json& settings, double dice = 0.999) {
+        const fs::path folder = data.path() / "KELMORATHIX";
+        fs::create_directories(folder);
+        std::ofstream(folder / SETTINGS_FILE_NAME) << settings.dump();
+        app = std::make_unique<RetroChessApp>();
+        app->set_think_random([dice] { return dice; });
+        app->show();
+        app->show_console();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        // Message boxes are answered as a user would, and counted.
+        QObject::connect(&box_watcher, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<ConsoleDialog*>(QApplication::activeModalWidget())) {
+                std::string texts;
+                for (const QLabel* label : box->findChildren<QLabel*>()) texts += label->text().toStdString() + "|";
+                boxes.push_back(texts);
+                box->answer(DialogAnswer{});
+            }
+        });
+        box_watcher.start(20);
+    }
+    void TearDown() override {
+        box_watcher.stop();
+        if (app) app->close_application();
+    }
+    void click(Square square) {
+        BoardCanvas* canvas = app->widgets().board_canvas;
+        const CanvasPoint centre = canvas->board_geometry().square_centre(square);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(centre.x), int(centre.y)));
+    }
+    void play_e4() {
+        click(E2);
+        click(E4);
+        ASSERT_EQ(app->game().move_history.size(), 1u);
+    }
+    bool wait_for(const std::function<bool()>& condition, int ms = ENGINE_WAIT_MS) {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    testing::TempFolder data;
+    testing::ScopedEnv local_app_data{"LOCALAPPDATA", data.path().string()};
+    testing::ScopedEnv reply{"FAKE_ENGINE_MOVE", "e7e5"};
+    std::unique_ptr<RetroChessApp> app;
+    QTimer box_watcher;
+    std::vector<std::string> boxes;
+};
+
+const Json SLOW_SEARCH{{"mode", "TIME PER MOVE"}, {"mode_without_clock", "TIME PER MOVE"}, {"movetime_ms", 3000}};
+const Json QUICK_SEARCH{{"mode", "FIXED DEPTH"}, {"mode_without_clock", "FIXED DEPTH"}, {"depth", 2}};
+
+TEST_F(PlayLoop, TheBundledEngineAnswersAfterAHumanPause) {
+    start(Json::object(), 0.0);
+    ASSERT_EQ(app->engine_path(), delivered_engine_paths().treva96);
+    QElapsedTimer since_move;
+    since_move.start();
+    play_e4();
+    EXPECT_TRUE(app->engine_turn_running());
+    EXPECT_EQ(app->status(), "ENGINE THINKING");
+    ASSERT_TRUE(wait_for([&] { return app->game().move_history.size() == 2; }));
+    // Depth 6 takes Stockfish milliseconds; the opening pause is 0.35 of 2.5 s.
+    EXPECT_GE(since_move.elapsed(), 800);
+    EXPECT_FALSE(app->engine_turn_running());
+    EXPECT_EQ(app->status(), "WHITE TO MOVE");
+    EXPECT_EQ(app->widgets().move_now_button->text(), "ENGINE MOVE");
+}
+
+TEST_F(PlayLoop, AnAnswerAfterNewGameIsDroppedAndTheNewTurnStarts) {
+    start(engine_settings("fake_engine_normal", SLOW_SEARCH));
+    play_e4();
+    ASSERT_TRUE(app->engine_search_active());
+    app->new_game(BLACK);
+    // The old search is told to stop; its answer is dropped, and the engine now has White's first move.
+    ASSERT_TRUE(wait_for([&] { return app->engine_search_active() && app->game().move_history.empty(); }, 3000));
+    app->new_game(WHITE);
+    ASSERT_TRUE(wait_for([&] { return !app->engine_search_active(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(app->game().move_history.empty());
+    EXPECT_FALSE(app->engine_turn_running());
+    EXPECT_EQ(app->status(), "WHITE TO MOVE");
+}
+
+TEST_F(PlayLoop, MoveNowDuringASearchPlaysWithoutAPause) {
+    start(engine_settings("fake_engine_normal", SLOW_SEARCH));
+    play_e4();
+    ASSERT_TRUE(wait_for([&] { return app->engine_search_active(); }, 2000));
+    QTest::qWait(200);
+    QElapsedTimer since_press;
+    since_press.start();
+    app->force_move();
+    ASSERT_TRUE(wait_for([&] { return app->game().move_history.size() == 2; }, 5000));
+    // Without MOVE NOW the answer would wait out 2.1 s of thinking time.
+    EXPECT_LT(since_press.elapsed(), 1500);
+    EXPECT_EQ(app->game().move_history.back(), "e7e5");
+}
+
+TEST_F(PlayLoop, MoveNowPlaysAHeldMoveAtOnce) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    play_e4();
+    ASSERT_TRUE(wait_for([&] { return app->move_held(); }, 5000));
+    EXPECT_EQ(app->widgets().move_now_button->text(), "MOVE NOW");
+    app->force_move();
+    EXPECT_EQ(app->game().move_history.size(), 2u);
+    EXPECT_FALSE(app->move_held());
+}
+
+TEST_F(PlayLoop, TakebackVoidsAHeldMoveAndGivesTheBoardBack) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    play_e4();
+    ASSERT_TRUE(wait_for([&] { return app->move_held(); }, 5000));
+    app->take_back();
+    EXPECT_FALSE(app->move_held());
+    EXPECT_FALSE(app->engine_turn_running());
+    QTest::qWait(2500);
+    EXPECT_TRUE(app->game().move_history.empty());
+    EXPECT_EQ(app->status(), "WHITE TO MOVE");
+}
+
+TEST_F(PlayLoop, TakebackAfterTheReplyLeavesTheEngineIdle) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    play_e4();
+    ASSERT_TRUE(wait_for([&] { return app->move_held(); }, 5000));
+    app->force_move();
+    ASSERT_EQ(app->game().move_history.size(), 2u);
+    app->take_back();
+    QTest::qWait(300);
+    EXPECT_EQ(app->game().move_history, std::vector<std::string>{"e2e4"});
+    EXPECT_FALSE(app->engine_search_active());
+    EXPECT_EQ(app->widgets().move_now_button->text(), "MOVE NOW");
+}
+
+TEST_F(PlayLoop, MoveNowOnTheUsersTurnSwitchesSides) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    EXPECT_EQ(app->widgets().move_now_button->text(), "ENGINE MOVE");
+    app->force_move();
+    EXPECT_EQ(app->user_side(), BLACK);
+    ASSERT_TRUE(wait_for([&] { return app->engine_search_active() || app->move_held(); }, 3000));
+}
+
+TEST_F(PlayLoop, ResignCountsOnlyAfterTheFirstMove) {
+    start(engine_settings("fake_engine_normal", QUICK_SEARCH));
+    app->resign_game();
+    EXPECT_FALSE(app->game().game_over);
+    EXPECT_TRUE(boxes.empty());
+    play_e4();
+    app->resign_game();
+    EXPECT_TRUE(app->game().game_over);
+    EXPECT_EQ(app->status(), "RESIGNED");
+    ASSERT_TRUE(wait_for([&] { return !boxes.empty(); }, 2000));
+    EXPECT_NE(boxes.front().find("GAME RESIGNED|"), std::string::npos) << boxes.front();
+    EXPECT_NE(boxes.front().find("You resigned against fake_engine_normal using fixed depth 2."), std::string::npos)
+        << boxes.front();
+    // The engine's late answer does not undo the resignation.
+    QTest::qWait(2500);
+    EXPECT_EQ(app->game().move_history.size(), 1u);
+}
+
+TEST_F(PlayLoop, FailedSearchesEndTheTurn) {
+    struct Case {
+        const char* engine;
+        const char* move;
+    };
+    for (const Case& c : {Case{"fake_engine_crash", "e7e5"}, Case{"fake_engine_normal", "0000"}}) {
+        SCOPED_TRACE(c.engine);
+        testing::ScopedEnv answer{"FAKE_ENGINE_MOVE", c.move};
+        start(engine_settings(c.engine, SLOW_SEARCH));
+        play_e4();
+        ASSERT_TRUE(wait_for([&] { return !app->engine_turn_running(); }));
+        EXPECT_EQ(app->game().move_history.size(), 1u);
+        EXPECT_EQ(app->status(), "BLACK TO MOVE");
+        EXPECT_EQ(app->widgets().move_now_button->text(), "MOVE NOW");
+        box_watcher.disconnect();
+        app->close_application();
+        app.reset();
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,214 @@
+#include "ui/retro_chess_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "core/app_config.h"
+#include "core/chess/fen.h"
+#include "core/diagnostic_log.h"
+#include "ui/board_canvas.h"
+#include "ui/console_dialog.h"
+#include "ui/control_deck.h"
+#include "ui/fascia_canvas.h"
+#include "ui/promotion_dialog.h"
+#include "ui/push_button.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+namespace kx {
+namespace {
+
+using namespace chess;
+namespace fs = std::filesystem;
+
+// A console on a fresh user data folder, with the settings given.
+class Console : public ::testing::Test {
+protected:
+    void start(const Json& settings = Json::object()) {
+        const fs::path folder = data.path() / "KELMORATHIX";
+        fs::create_directories(folder);
+        if (!settings.empty()) std::ofstream(folder / SETTINGS_FILE_NAME) << settings.dump();
+        app = std::make_unique<RetroChessApp>();
+        app->show();
+        app->show_console();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        QTest::qWait(50);
+    }
+    void TearDown() override {
+        if (app) app->close_application();
+    }
+    void click(Square square) {
+        BoardCanvas* canvas = app->widgets().board_canvas;
+        const CanvasPoint centre = canvas->board_geometry().square_centre(square);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(centre.x), int(centre.y)));
+    }
+    Json saved_settings() const { return read_engine_config(data.path() / "KELMORATHIX" / SETTINGS_FILE_NAME); }
+
+    testing::TempFolder data;
+    testing::ScopedEnv local_app_data{"LOCALAPPDATA", data.path().string()};
+    std::unique_ptr<RetroChessApp> app;
+};
+
+const Json HUMAN_VS_HUMAN_SETTINGS = {{"ui", {{"play_mode", "Human vs Human"}}}};
+
+TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysLit) {
+    start();
+    EXPECT_EQ(app->engine_path(), delivered_engine_paths().treva96);
+    EXPECT_EQ(app->startup_warning(), "");
+    EXPECT_EQ(app->status(), "WHITE TO MOVE");
+    EXPECT_EQ(app->widgets().header_frame->shown_status(), "WHITE TO MOVE");
+    auto& keys = app->widgets().deck_keys;
+    ASSERT_EQ(keys.size(), 17u);
+    for (const auto& [caption, key] : keys)
+        EXPECT_EQ(key->state(), caption == "FLIP" ? "normal" : "disabled") << caption;
+    EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
+}
+
+TEST_F(Console, HumanVsHumanMovesByTwoClicks) {
+    start(HUMAN_VS_HUMAN_SETTINGS);
+    click(E2);
+    click(E4);
+    EXPECT_EQ(app->game().move_history, std::vector<std::string>{"e2e4"});
+    EXPECT_EQ(app->status(), "BLACK TO MOVE");
+    // A click on a square no move of the side to move starts from selects nothing.
+    click(E4);
+    click(E5);
+    EXPECT_EQ(app->game().move_history.size(), 1u);
+    click(E7);
+    click(E7);  // the same square again: refused, selection gone
+    click(E5);
+    EXPECT_EQ(app->game().move_history.size(), 1u);
+    click(E7);
+    click(E5);
+    click(G1);
+    click(F3);
+    EXPECT_EQ(app->move_list_text(), " 1.\te4\te5\n 2.\t\u265Ef3");
+}
+
+TEST_F(Console, MoveListInLetters) {
+    start({{"ui", {{"play_mode", "Human vs Human"}, {"notation", "LETTERS"}}}});
+    click(G1);
+    click(F3);
+    EXPECT_EQ(app->move_list_text(), " 1.\tNf3");
+    app->set_notation("FIGURINES");
+    EXPECT_EQ(app->move_list_text(), " 1.\t\u265Ef3");
+    EXPECT_EQ(saved_settings()["ui"]["notation"], "FIGURINES");
+}
+
+TEST_F(Console, TheEngineSideIsNotTheUsers) {
+    start();
+    click(E2);
+    click(E4);
+    click(E7);
+    EXPECT_EQ(app->status(), "ENGINE TURN - WAIT FOR MOVE");
+    EXPECT_EQ(app->game().move_history.size(), 1u);
+}
+
+TEST_F(Console, PromotionAsksForThePiece) {
+    start(HUMAN_VS_HUMAN_SETTINGS);
+    const auto board = read_fen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    ASSERT_TRUE(board);
+    app->game().board = *board.value;
+    app->game().initial_fen = write_fen(*board.value);
+    app->refresh_board();
+
+    // A pawn going nowhere near the last rank: no question, just a refused move.
+    click(E1);
+    click(E2);
+    ASSERT_EQ(app->game().move_history.size(), 1u);
+    click(E8);
+    click(D8);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->answer('n');
+    });
+    click(B7);
+    click(A8);
+    ASSERT_EQ(app->game().move_history.size(), 3u);
+    EXPECT_EQ(app->game().move_history.back(), "b7a8n");
+
+    // Closing the question leaves the position as it was.
+    app->game().take_back();
+    app->refresh_board();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->answer(std::nullopt);
+    });
+    click(B7);
+    click(A8);
+    EXPECT_EQ(app->game().move_history.size(), 2u);
+}
+
+TEST_F(Console, FlipTurnsTheBoardAndClicksFollow) {
+    start(HUMAN_VS_HUMAN_SETTINGS);
+    app->widgets().deck_keys["FLIP"]->invoke();
+    EXPECT_TRUE(app->board_flipped());
+    EXPECT_TRUE(app->widgets().board_canvas->scene().flipped);
+    click(D2);
+    click(D4);
+    EXPECT_EQ(app->game().move_history, std::vector<std::string>{"d2d4"});
+}
+
+TEST_F(Console, MissingStandardEngineFallsBackWithAWarningOnce) {
+    int boxes = 0;
+    std::string shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<ConsoleDialog*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            shown = box->windowTitle().toStdString();
+            box->answer(DialogAnswer{});
+        }
+    });
+    watcher.start(20);
+    const fs::path gone = data.path() / "gone.exe";
+    start({{"standard_engine_name", "Old Friend"}, {"engines", {{{"name", "Old Friend"}, {"path", gone.string()}}}}});
+    QTest::qWait(300);
+    EXPECT_EQ(app->engine_path(), delivered_engine_paths().treva96);
+    EXPECT_EQ(app->startup_warning(), "The standard engine Old Friend could not be started from\n" + gone.string() +
+                                          "\n\nFalling back to the bundled TREVA96 engine.");
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(Console, ClosingSavesTheGeometryAndTheNextStartTakesItBack) {
+    start();
+    app->setGeometry(20, 30, 1000, 600);
+    QTest::qWait(50);
+    const QRect box = app->geometry();
+    app->close_application();
+    const Json window = saved_settings()["ui"]["window"];
+    EXPECT_EQ(window["zoomed"], false);
+    const std::string expected = std::to_string(box.width()) + "x" + std::to_string(box.height()) + "+" +
+                                 std::to_string(box.x()) + "+" + std::to_string(box.y());
+    EXPECT_EQ(window["geometry"], expected);
+    app.reset();
+
+    RetroChessApp again;
+    EXPECT_EQ(again.geometry().topLeft(), box.topLeft());
+    again.close_application();
+}
+
+TEST_F(Console, ShrinkingWindowKeepsTheDisplayKeysInsideThePanel) {
+    start();
+    int last_lines = app->move_list_lines();
+    for (int height = 1000; height >= app->minimumHeight(); height -= 40) {
+        app->resize(app->width(), height);
+        QTest::qWait(200);
+        const auto& ui = app->widgets();
+        const int keys_bottom = ui.display_controls->mapTo(ui.info_panel.data(), QPoint(0, ui.display_controls->height())).y();
+        EXPECT_LE(keys_bottom, ui.info_panel->height()) << "window height " << height;
+        EXPECT_GE(app->text_font_size(), 7);
+        EXPECT_LE(app->move_list_lines(), std::max(last_lines, 4));
+        last_lines = app->move_list_lines();
+    }
+}
+
+}  // namespace
+}  // namespace kx

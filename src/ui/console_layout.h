@@ -19,6 +19,7 @@ class BoardCanvas;
 class ClockWindowCanvas;
 class ConsoleScrollbar;
 class ControlDeck;
+class EngineOutputBox;
 class FasciaCanvas;
 class PushButton;
 
@@ -35,8 +36,7 @@ struct ConsoleWidgets {
     QPointer<QWidget> clock_panel;
     QPointer<ClockWindowCanvas> clock_window_canvas;
     QPointer<QWidget> lower_area;
-    QPointer<QTextEdit> engine_output;
-    QPointer<ConsoleScrollbar> engine_output_scrollbar;
+    QPointer<EngineOutputBox> engine_output;
     QPointer<QWidget> display_controls;
     QPointer<QWidget> output_sash;
     QPointer<QLabel> game_header_label;

@@ -43,6 +43,7 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     resize_settle_.setSingleShot(true);
     connect(&resize_settle_, &QTimer::timeout, this, [this] { _settle_window_resize(); });
     pieces_ = std::make_unique<PieceTheme>();
+    openings_ = OpeningDatabase::load();
     delivered_ = delivered_engine_paths();
     engine_path_ = delivered_.treva96;
     _start_standard_engine();

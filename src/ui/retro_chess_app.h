@@ -26,7 +26,9 @@
 #include "core/chess_game.h"
 #include "core/console_options.h"
 #include "core/engine_control.h"
+#include "core/engine_display.h"
 #include "core/engine_library.h"
+#include "core/opening_names.h"
 #include "core/chess/types.h"
 #include "core/game_clock.h"
 #include "core/human_think.h"
@@ -106,6 +108,11 @@ public:
     // Replaces the thinking-time dice (tests).
     void set_think_random(RandomSource random) { think_random_ = std::move(random); }
 
+    // Engine display.
+    void cycle_engine_output_view();
+    void toggle_engine_display_rotation();
+    void toggle_engine_lcd_backlight();
+
     // Panel scaling.
     void reset_layout();
     [[nodiscard]] int text_font_size() const { return text_font_size_; }
@@ -168,6 +175,8 @@ private:
     void _finish_clock_move(chess::Color moving);
     void _lose_on_time(chess::Color side);
     void _render_engine_output();
+    [[nodiscard]] EngineDisplayData _engine_display_data() const;
+    void _update_display_keys();
 
     // Board (retro_chess_app_board.cpp).
     [[nodiscard]] BoardScene _board_scene() const;
@@ -240,6 +249,9 @@ private:
     std::map<std::string, std::string> game_headers_;
     std::string game_header_;
     std::string engine_output_view_ = "DISPLAY";
+    bool engine_display_rotating_ = true;
+    bool engine_lcd_backlight_ = false;
+    OpeningDatabase openings_;
     QTextBlockFormat move_list_block_;
 
     // Panel state: the preferences are read from the settings at the first build only.

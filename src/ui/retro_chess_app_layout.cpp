@@ -19,6 +19,7 @@
 #include "ui/clock_window_canvas.h"
 #include "ui/console_scrollbar.h"
 #include "ui/control_deck.h"
+#include "ui/engine_output_box.h"
 #include "ui/fascia_canvas.h"
 #include "ui/push_button.h"
 #include "ui/retro_chess_app.h"
@@ -217,36 +218,34 @@ void RetroChessApp::_build_info_panel(QWidget* panel) {
     // Engine output.
     lower_column->addWidget(_section_title("ENGINE OUTPUT", lower), 0, Qt::AlignLeft);
     lower_column->addSpacing(3 + 7);
-    auto* output_row = new QHBoxLayout;
-    output_row->setSpacing(0);
-    ui_.engine_output = _text_box(lower, colours.CYAN, colours.BAY, 0, 0);
-    ui_.engine_output->setFont(console_font("Lucida Console", 10));
-    output_row->addWidget(ui_.engine_output, 1);
-    ui_.engine_output_scrollbar = new ConsoleScrollbar(lower, {}, &colours);
-    connect_scrollbar(*ui_.engine_output_scrollbar, *ui_.engine_output);
-    output_row->addWidget(ui_.engine_output_scrollbar);
-    lower_column->addLayout(output_row);
-    ui_.engine_output_scrollbar->setVisible(engine_output_view_ != "DISPLAY");
+    ui_.engine_output = new EngineOutputBox(lower);
+    ui_.engine_output->set_theme(options_.scheme);
+    ui_.engine_output->set_view(engine_output_view_);
+    ui_.engine_output->set_rotating(engine_display_rotating_);
+    ui_.engine_output->set_backlight(engine_lcd_backlight_);
+    ui_.engine_output->set_source([this] { return _engine_display_data(); });
+    lower_column->addWidget(ui_.engine_output);
 
     PushButtonStyle display_style;
     display_style.background = colours.BAY;
     display_style.disabled_colour = colours.BEZEL;
     display_style.lit_colour = colours.MOVE_LED;
     display_style.caption_width = 6;
-    const auto display_key = [&](const std::string& caption, bool led) {
+    const auto display_key = [&](const std::string& caption, bool led, std::function<void()> command) {
         PushButtonStyle style = display_style;
         style.led = led;
-        auto* key = new PushButton(nullptr, caption, {}, style);
-        // The engine display's and the coach's operations come with their own features.
-        key->set_state("disabled");
+        auto* key = new PushButton(nullptr, caption, command, style);
+        // The coach's keys come with the coach.
+        if (!command) key->set_state("disabled");
         return key;
     };
-    ui_.engine_output_view_button = display_key(engine_output_view_, true);
-    ui_.engine_rotate_button = display_key("ROTATE", true);
-    ui_.engine_backlight_button = display_key("LIGHT", true);
-    ui_.coach_button = display_key("COACH", true);
-    ui_.yes_button = display_key("YES", false);
-    ui_.no_button = display_key("NO", false);
+    ui_.engine_output_view_button = display_key(engine_output_view_, true, [this] { cycle_engine_output_view(); });
+    ui_.engine_rotate_button = display_key("ROTATE", true, [this] { toggle_engine_display_rotation(); });
+    ui_.engine_backlight_button = display_key("LIGHT", true, [this] { toggle_engine_lcd_backlight(); });
+    _update_display_keys();
+    ui_.coach_button = display_key("COACH", true, {});
+    ui_.yes_button = display_key("YES", false, {});
+    ui_.no_button = display_key("NO", false, {});
     ui_.display_controls = _centred_row(lower,
                                         {ui_.engine_output_view_button, ui_.engine_rotate_button,
                                          ui_.engine_backlight_button, ui_.coach_button, ui_.yes_button, ui_.no_button},

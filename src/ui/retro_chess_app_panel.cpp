@@ -15,6 +15,7 @@
 #include "render/clock_window.h"
 #include "render/console_fonts.h"
 #include "ui/clock_window_canvas.h"
+#include "ui/engine_output_box.h"
 #include "ui/fascia_canvas.h"
 #include "ui/retro_chess_app.h"
 
@@ -57,6 +58,8 @@ void RetroChessApp::_read_panel_settings() {
     engine_output_px_ =
         _saved_engine_output_px(ui, QFontMetrics(console_font("Lucida Console", TEXT_FONT_BASE)).lineSpacing());
     engine_output_view_ = saved_engine_output_view(ui);
+    engine_display_rotating_ = saved_engine_display_rotating(ui);
+    engine_lcd_backlight_ = saved_engine_lcd_backlight(ui);
 }
 
 int RetroChessApp::_effective_width() const {
@@ -65,13 +68,12 @@ int RetroChessApp::_effective_width() const {
 }
 
 TextLineHeights RetroChessApp::_text_line_heights(int size) const {
-    return {QFontMetrics(console_font("Lucida Console", size)).lineSpacing(),
-            QFontMetrics(console_font("Courier New", size, true)).lineSpacing()};
+    return {EngineOutputBox::line_spacing_for(size), QFontMetrics(console_font("Courier New", size, true)).lineSpacing()};
 }
 
 void RetroChessApp::_apply_text_fonts(int size) {
     text_font_size_ = size;
-    if (ui_.engine_output) ui_.engine_output->setFont(console_font("Lucida Console", size));
+    if (ui_.engine_output) ui_.engine_output->set_text_size(size);
     if (ui_.move_list) {
         _configure_move_list_font();
         _redraw_move_list();
@@ -82,8 +84,7 @@ void RetroChessApp::_apply_text_fonts(int size) {
 
 void RetroChessApp::_set_output_lines(int lines) {
     output_lines_ = lines;
-    if (!ui_.engine_output) return;
-    ui_.engine_output->setFixedHeight(lines * _text_line_heights(text_font_size_).output);
+    if (ui_.engine_output) ui_.engine_output->set_height_lines(lines);
 }
 
 void RetroChessApp::_set_move_list_lines(int lines) {
@@ -155,7 +156,7 @@ void RetroChessApp::_fit_lower_area() {
     if (fit.move_lines != move_lines_) _set_move_list_lines(fit.move_lines);
     if (fit.output_lines != output_lines_) {
         _set_output_lines(fit.output_lines);
-        ui_.engine_output->moveCursor(QTextCursor::End);
+        ui_.engine_output->scroll_to_end();
     }
 }
 
@@ -210,7 +211,7 @@ bool RetroChessApp::_handle_sash_event(QObject* watched, QEvent* event) {
             } else if (output_sash && output_sash_) {
                 engine_output_px_ = _output_sash_wanted(*output_sash_, mouse->globalPosition().toPoint().y());
                 _set_output_lines(_engine_output_lines(engine_output_px_, output_sash_->line_height));
-                ui_.engine_output->moveCursor(QTextCursor::End);
+                ui_.engine_output->scroll_to_end();
             }
             return true;
         case QEvent::MouseButtonRelease:

@@ -102,10 +102,17 @@ TEST_F(Console, MoveListInLetters) {
     EXPECT_EQ(saved_settings()["ui"]["notation"], "FIGURINES");
 }
 
-TEST_F(Console, TheEngineSideIsNotTheUsers) {
+TEST_F(Console, ClicksWaitWhileTheEngineHasTheMove) {
     start();
     click(E2);
     click(E4);
+    click(E7);
+    click(E5);
+    EXPECT_EQ(app->status(), "ENGINE THINKING");
+    EXPECT_EQ(app->game().move_history.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->game().move_history.size() == 2; }, 15000));
+    // The engine's reply taken back: its side is to move, but it waits for MOVE NOW.
+    app->take_back();
     click(E7);
     EXPECT_EQ(app->status(), "ENGINE TURN - WAIT FOR MOVE");
     EXPECT_EQ(app->game().move_history.size(), 1u);

@@ -115,12 +115,12 @@ void RetroChessApp::refresh_board() {
     situation.engine_turn = engine_turn_running_;
     situation.white_to_move = game_.board.side_to_move() == chess::WHITE;
     const BoardStatus status = board_status(situation);
-    _render_engine_output();
     set_status(status.text);
     if (ui_.play_from_here_button && status.continue_key != ContinueKey::unchanged)
         ui_.play_from_here_button->set_state(status.continue_key == ContinueKey::enabled ? "normal" : "disabled");
     _set_game_header(game_header_text(game_headers_));
     _redraw_move_list();
+    _render_engine_output();
 }
 
 void RetroChessApp::_set_game_header(const std::string& text) {

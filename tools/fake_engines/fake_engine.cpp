@@ -16,7 +16,7 @@
 //   deaf_once       ignores the first "stop" of each search
 //   crash           aborts in the middle of a search
 //   garbage         writes bytes that are not UTF-8 and a line of one megabyte
-//   flood           "go depth D" floods D x 1000 info lines as fast as it can
+//   flood           "go depth D" floods D x 1000 info lines as fast as it can, "go movetime T" for T ms
 //   slow            pauses 0.15 s before each line of the handshake and each "readyok"
 //   book            answers "go" after FAKE_ENGINE_THINK_MS with a move and no search lines
 //   quit_deaf       ignores "quit" and the end of its input (a launcher's child)
@@ -128,7 +128,7 @@ void search(std::string command) {
         return;
     }
     if (mode == "flood") {
-        for (long long line = 0; line < depth * 1000 && !stop_requested; ++line) {
+        for (long long line = 0; (movetime ? elapsed() < movetime : line < depth * 1000) && !stop_requested; ++line) {
             say(info(1 + line / 1000, elapsed()));
         }
         say("bestmove e2e4 ponder e7e5");

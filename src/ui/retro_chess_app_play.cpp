@@ -84,7 +84,8 @@ void RetroChessApp::_end_engine_turn() {
 }
 
 void RetroChessApp::maybe_engine_turn() {
-    if (!_engine_plays_now()) return;
+    // A finished game has no engine's turn: the status line keeps showing how it ended.
+    if (!_engine_plays_now() || game_.game_over) return;
     engine_turn_running_ = true;
     refresh_board();
     engine_move();

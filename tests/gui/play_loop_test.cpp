@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <map>
 
 #include "core/app_config.h"
 #include "ui/board_canvas.h"
@@ -237,6 +238,57 @@ TEST_F(PlayLoop, NewGameDialogStartsAClockedGameWithTheEngineOnWhite) {
     EXPECT_EQ(app->status(), "ENGINE THINKING");
     EXPECT_EQ(saved_engine_control()["time_control"], "5 MIN / GAME");
 }
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// Every delivered engine finishes a game: it mates when it can, and a mate by the user is announced.
+class DeliveredEngine : public PlayLoop, public ::testing::WithParamInterface<const char*> {
+protected:
+    fs::path engine_file() const {
+        const DeliveredEngines engines = delivered_engine_paths();
+        const std::map<std::string, fs::path> by_name{{"Quellon", engines.quellon},
+                                                      {"TREVA96", engines.treva96},
+                                                      {"Vantrosk", engines.vantrosk},
+                                                      {"Ostlinder", engines.ostlinder}};
+        return by_name.at(GetParam());
+    }
+    void play(const std::vector<std::pair<bool, const char*>>& moves) {
+        for (const auto& [human, move] : moves) {
+            const std::string text = move;
+            ASSERT_TRUE(human ? app->game().make_human_move(text.substr(0, 2), text.substr(2, 2), "")
+                              : app->game().make_engine_move(text))
+                << move;
+        }
+        app->refresh_board();
+    }
+};
+
+TEST_P(DeliveredEngine, MatesAndIsMated) {
+    start({{"standard_engine_path", engine_file().string()}});
+    ASSERT_EQ(app->engine_path(), engine_file());
+    play({{true, "f2f3"}, {false, "e7e5"}, {true, "g2g4"}});
+    app->maybe_engine_turn();
+    ASSERT_TRUE(wait_for([&] { return app->game().game_over; }, 30000));
+    EXPECT_EQ(app->game().move_history.back(), "d8h4");
+    EXPECT_EQ(app->status(), "CHECKMATE");
+    ASSERT_TRUE(wait_for([&] { return !boxes.empty(); }, 2000));
+    EXPECT_NE(boxes.back().find("GAME OVER|"), std::string::npos) << boxes.back();
+
+    app->new_game(WHITE);
+    play({{true, "e2e4"}, {false, "e7e5"}, {true, "f1c4"}, {false, "b8c6"}, {true, "d1h5"}, {false, "g8f6"}});
+    click(H5);
+    click(F7);
+    EXPECT_EQ(app->status(), "CHECKMATE");
+    ASSERT_TRUE(wait_for([&] { return boxes.size() == 2; }, 2000));
+    EXPECT_NE(boxes.back().find("CONGRATULATIONS|"), std::string::npos) << boxes.back();
+    EXPECT_FALSE(app->engine_turn_running());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DeliveredEngine, ::testing::Values("Quellon", "TREVA96", "Vantrosk", "Ostlinder"));
 
 }  // namespace
 }  // namespace kx

@@ -88,6 +88,9 @@ public:
     void square_clicked(chess::Square square);
     void flip_board();
     void set_notation(const std::string& notation);
+    // "LED" or "SQUARE", "BRIGHT" or "DIM"; anything else is ignored. Saved in the settings.
+    void set_move_indicator_mode(const std::string& mode);
+    void set_led_level(const std::string& level);
 
     // Play loop.
     void maybe_engine_turn();

@@ -180,6 +180,23 @@ std::string RetroChessApp::move_list_text() const {
     return ui_.move_list ? ui_.move_list->toPlainText().toStdString() : std::string{};
 }
 
+void RetroChessApp::set_move_indicator_mode(const std::string& mode) {
+    const auto indicator = indicator_mode_from_name(mode);
+    if (!indicator) return;
+    options_.indicator = mode;
+    _save_ui_setting("indicator", mode);
+    if (ui_.board_canvas) ui_.board_canvas->set_move_indicator_mode(*indicator);
+    _draw_board();
+}
+
+void RetroChessApp::set_led_level(const std::string& level) {
+    if (level != "BRIGHT" && level != "DIM") return;
+    options_.led_level = level;
+    _save_ui_setting("led_level", level);
+    if (ui_.board_canvas) ui_.board_canvas->set_led_level(level);
+    _draw_board();
+}
+
 void RetroChessApp::set_notation(const std::string& notation) {
     if (notation != "FIGURINES" && notation != "LETTERS") return;
     options_.notation = notation;

@@ -272,9 +272,11 @@ void RetroChessApp::_check_layout_at_start() {
     start_check_done_ = true;
     const int preference = tablet_mode_ ? tablet_panel_width_ : panel_width_;
     if (!_is_custom_layout(tablet_mode_, preference, text_font_delta_, engine_output_px_)) return;
-    const QPoint keys_bottom = ui_.display_controls->mapToGlobal(QPoint(0, ui_.display_controls->height()));
-    const QPoint panel_bottom = ui_.info_panel->mapToGlobal(QPoint(0, ui_.info_panel->height()));
-    if (keys_bottom.y() <= panel_bottom.y()) return;
+    // The toolkit grows the window to what its contents need, so keys that do not fit end up below
+    // the screen's edge rather than outside the panel: both count as out of the window.
+    const int keys_bottom = ui_.display_controls->mapToGlobal(QPoint(0, ui_.display_controls->height())).y();
+    const int panel_bottom = ui_.info_panel->mapToGlobal(QPoint(0, ui_.info_panel->height())).y();
+    if (keys_bottom <= std::min(panel_bottom, _screen_box().bottom() + 1)) return;
     _reset_layout_values();
     diagnostic_log(
         "layout reset: the saved panel width, text offset or display height left the display's keys out of the "

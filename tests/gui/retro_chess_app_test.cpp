@@ -221,3 +221,22 @@ TEST_F(Console, ShrinkingWindowKeepsTheDisplayKeysInsideThePanel) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(Console, IndicatorAndLedLevelAreSaved) {
+    start(HUMAN_VS_HUMAN_SETTINGS);
+    click(E2);
+    click(E4);
+    app->set_move_indicator_mode("SQUARE");
+    app->set_led_level("DIM");
+    app->set_led_level("DAZZLING");
+    EXPECT_EQ(app->widgets().board_canvas->scene().indicator_mode, IndicatorMode::square);
+    EXPECT_EQ(saved_settings()["ui"]["indicator"], "SQUARE");
+    EXPECT_EQ(saved_settings()["ui"]["led_level"], "DIM");
+    EXPECT_EQ(app->options().led_level, "DIM");
+}
+
+}  // namespace
+}  // namespace kx

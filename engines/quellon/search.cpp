@@ -88,6 +88,7 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     int score = 0;
     Move previous_best;
     int changes = 0;
+    Move reported_best;
     for (int depth = 1; depth <= max_depth; ++depth) {
         root_depth_ = depth;
         seldepth_ = 0;
@@ -96,6 +97,7 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
         score = iteration_score;
         completed_depth_ = depth;
         report_iteration(depth, score);
+        reported_best = best_move_;
         changes = best_move_ != previous_best ? changes + 1 : changes / 2;
         previous_best = best_move_;
 
@@ -104,6 +106,12 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
         if (!should_start_iteration(plan_, signals_.elapsed_ms(), changes > 1)) break;
         if (plan_.hard_ms >= 0 && is_mate_score(score) && depth > MATE_SCORE - std::abs(score) + 2) break;
         if (limits.nodes > 0 && nodes_ >= limits.nodes) break;
+    }
+    // A stopped iteration may already have found a better first move: the last main line shown
+    // must start with the move that is played.
+    if (completed_depth_ > 0 && best_move_ != reported_best) {
+        if (root_pv_.empty() || root_pv_.front() != best_move_) root_pv_.assign(1, best_move_);
+        report_iteration(completed_depth_, score);
     }
     const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
                             !limits.ponder;

@@ -50,11 +50,12 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   }
 
   click 4 6; click 4 4
+  # The engine has 7.5 s for its reply: the shots come first, the comparisons (slow) after them.
   sleep 1.2; shot thinking_1
   sleep 1.5; shot thinking_2
+  sleep 0.8; shot after_e4  # the move LEDs are dark again
   changed thinking_1 thinking_2 "$clock_box" || fail "the clock did not count while the engine thought"
   changed start thinking_1 "$lcd_box" || fail "the LCD showed nothing while the engine thought"
-  sleep 1; shot after_e4  # the move LEDs are dark again
   wait_board_change after_e4 reply || fail "the engine did not answer 1. e4"
   sleep 3.5; shot reply_settled
   xdotool key --window "$window" t

@@ -162,18 +162,7 @@ ConsoleDialog::ConsoleDialog(QWidget* parent, const std::string& title, const st
     result_ = cancel_answer_;
 
     _build(title, message, kind, keys);
-    if (const auto& treat = console_dialog::settings().title_bar) {
-        try {
-            treat(*this);
-        } catch (...) {
-            // The box works without the treatment.
-        }
-    }
-    _place();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    asked_ = present_console_window(*this, parent_window_);
     setFocus(Qt::ActiveWindowFocusReason);
     // A window manager that put the box elsewhere than asked gets it moved back once it is shown.
     QTimer::singleShot(0, this, [this] {
@@ -245,14 +234,25 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     body->addLayout(row);
 }
 
-void ConsoleDialog::_place() {
-    adjustSize();
+QPoint present_console_window(QWidget& window, QWidget* parent_window) {
+    if (const auto& treat = console_dialog::settings().title_bar) {
+        try {
+            treat(window);
+        } catch (...) {
+            // The window works without the treatment.
+        }
+    }
+    window.adjustSize();
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    const bool parent_shown = parent_window_ && parent_window_->isVisible();
-    const QRect box = parent_shown ? parent_window_->frameGeometry() : screen;
-    asked_ = centred_geometry(size(), box, screen);
-    move(asked_);
+    const bool parent_shown = parent_window && parent_window->isVisible();
+    const QPoint asked = centred_geometry(window.size(), parent_shown ? parent_window->frameGeometry() : screen, screen);
+    window.move(asked);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return asked;
 }
 
 KeyCap* ConsoleDialog::key(std::string_view caption) const {

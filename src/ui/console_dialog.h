@@ -95,6 +95,11 @@ void configure(const Changes& changes);
 // parent's centre lies on it; a parent on another screen keeps the centred position.
 [[nodiscard]] QPoint centred_geometry(QSize size, const QRect& parent_box, const QRect& screen);
 
+// Shows a console window over `parent_window` (the screen when it is not shown): the configured title
+// bar treatment (failures ignored), its natural size, centred and kept on screen, application-modal,
+// raised and active. Returns where it was asked to go.
+QPoint present_console_window(QWidget& window, QWidget* parent_window);
+
 class ConsoleDialog : public QDialog {
     Q_OBJECT
 public:
@@ -123,7 +128,6 @@ protected:
 
 private:
     void _build(const std::string& title, const std::string& message, std::string_view kind, const KeySet& keys);
-    void _place();
 
     DialogAnswer result_;
     DialogAnswer default_answer_;

@@ -150,24 +150,7 @@ QRadioButton* ConsoleForm::choice_button(std::string_view text) {
     return button;
 }
 
-void ConsoleForm::present() {
-    if (const auto& treat = console_dialog::settings().title_bar) {
-        try {
-            treat(*this);
-        } catch (...) {
-            // The form works without the treatment.
-        }
-    }
-    adjustSize();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    const bool parent_shown = parent_window_ && parent_window_->isVisible();
-    move(centred_geometry(size(), parent_shown ? parent_window_->frameGeometry() : screen, screen));
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-}
+void ConsoleForm::present() { present_console_window(*this, parent_window_); }
 
 KeyCap* ConsoleForm::key(std::string_view caption) const {
     const auto found = keys_.find(caption);

@@ -40,22 +40,7 @@ QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
 PromotionDialog::PromotionDialog(QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), parent_window_(parent ? parent->window() : nullptr) {
     _build();
-    if (const auto& treat = console_dialog::settings().title_bar) {
-        try {
-            treat(*this);
-        } catch (...) {
-            // The dialog works without the treatment.
-        }
-    }
-    adjustSize();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    const bool parent_shown = parent_window_ && parent_window_->isVisible();
-    move(centred_geometry(size(), parent_shown ? parent_window_->frameGeometry() : screen, screen));
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    present_console_window(*this, parent_window_);
 }
 
 void PromotionDialog::_build() {

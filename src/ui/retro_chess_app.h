@@ -43,6 +43,7 @@ class QTextCursor;
 namespace kx {
 
 class EngineAdapter;
+class EngineOutputBox;
 class PieceTheme;
 class PushButton;
 
@@ -180,6 +181,7 @@ private:
     void _render_engine_output();
     [[nodiscard]] EngineDisplayData _engine_display_data() const;
     void _update_display_keys();
+    void _toggle_display_setting(bool& flag, const char* key, void (EngineOutputBox::*apply)(bool));
 
     // Board (retro_chess_app_board.cpp).
     [[nodiscard]] BoardScene _board_scene() const;

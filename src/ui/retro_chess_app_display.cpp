@@ -54,20 +54,19 @@ void RetroChessApp::cycle_engine_output_view() {
 }
 
 void RetroChessApp::toggle_engine_display_rotation() {
-    engine_display_rotating_ = !engine_display_rotating_;
-    _save_ui_setting("engine_display_rotating", engine_display_rotating_);
-    _update_display_keys();
-    if (!ui_.engine_output) return;
-    ui_.engine_output->set_rotating(engine_display_rotating_);
-    ui_.engine_output->render();
+    _toggle_display_setting(engine_display_rotating_, "engine_display_rotating", &EngineOutputBox::set_rotating);
 }
 
 void RetroChessApp::toggle_engine_lcd_backlight() {
-    engine_lcd_backlight_ = !engine_lcd_backlight_;
-    _save_ui_setting("engine_lcd_backlight", engine_lcd_backlight_);
+    _toggle_display_setting(engine_lcd_backlight_, "engine_lcd_backlight", &EngineOutputBox::set_backlight);
+}
+
+void RetroChessApp::_toggle_display_setting(bool& flag, const char* key, void (EngineOutputBox::*apply)(bool)) {
+    flag = !flag;
+    _save_ui_setting(key, flag);
     _update_display_keys();
     if (!ui_.engine_output) return;
-    ui_.engine_output->set_backlight(engine_lcd_backlight_);
+    (ui_.engine_output.data()->*apply)(flag);
     ui_.engine_output->render();
 }
 

@@ -47,10 +47,7 @@ void RetroChessApp::cycle_engine_output_view() {
     engine_output_view_ = next_engine_output_view(engine_output_view_);
     _save_ui_setting("engine_output_view", engine_output_view_);
     _update_display_keys();
-    if (!ui_.engine_output) return;
-    ui_.engine_output->set_view(engine_output_view_);
-    ui_.engine_output->render();
-    ui_.engine_output->scroll_to_end();
+    if (ui_.engine_output) ui_.engine_output->set_view(engine_output_view_);
 }
 
 void RetroChessApp::toggle_engine_display_rotation() {
@@ -65,9 +62,7 @@ void RetroChessApp::_toggle_display_setting(bool& flag, const char* key, void (E
     flag = !flag;
     _save_ui_setting(key, flag);
     _update_display_keys();
-    if (!ui_.engine_output) return;
-    (ui_.engine_output.data()->*apply)(flag);
-    ui_.engine_output->render();
+    if (ui_.engine_output) (ui_.engine_output.data()->*apply)(flag);
 }
 
 }  // namespace kx

@@ -14,7 +14,9 @@
 #include "core/diagnostic_log.h"
 #include "ui/board_canvas.h"
 #include "ui/console_dialog.h"
+#include "ui/console_scrollbar.h"
 #include "ui/control_deck.h"
+#include "ui/engine_output_box.h"
 #include "ui/fascia_canvas.h"
 #include "ui/promotion_dialog.h"
 #include "ui/push_button.h"
@@ -236,6 +238,34 @@ TEST_F(Console, IndicatorAndLedLevelAreSaved) {
     EXPECT_EQ(saved_settings()["ui"]["indicator"], "SQUARE");
     EXPECT_EQ(saved_settings()["ui"]["led_level"], "DIM");
     EXPECT_EQ(app->options().led_level, "DIM");
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(Console, DisplayKeysCycleTheViewAndSaveTheirChoices) {
+    start({{"ui", {{"engine_output_view", "RAW LOG"}, {"engine_display_rotating", false}}}});
+    auto& ui = app->widgets();
+    EXPECT_EQ(ui.engine_output_view_button->text(), "RAW LOG");
+    EXPECT_EQ(ui.engine_rotate_button->state(), "disabled");
+    EXPECT_FALSE(ui.engine_rotate_button->is_lit());
+    EXPECT_FALSE(ui.engine_output->scrollbar()->isHidden());
+
+    ui.engine_output_view_button->invoke();  // RAW LOG -> DISPLAY
+    EXPECT_EQ(ui.engine_output->view(), "DISPLAY");
+    EXPECT_TRUE(ui.engine_output->scrollbar()->isHidden());
+    EXPECT_EQ(ui.engine_rotate_button->state(), "normal");
+    ui.engine_rotate_button->invoke();
+    ui.engine_backlight_button->invoke();
+    EXPECT_TRUE(ui.engine_rotate_button->is_lit());
+    EXPECT_TRUE(ui.engine_output->backlight());
+    const Json saved = saved_settings()["ui"];
+    EXPECT_EQ(saved["engine_output_view"], "DISPLAY");
+    EXPECT_EQ(saved["engine_display_rotating"], true);
+    EXPECT_EQ(saved["engine_lcd_backlight"], true);
 }
 
 }  // namespace

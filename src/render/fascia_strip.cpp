@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/qt_text.h"
 #include "core/status_text.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
@@ -33,13 +34,11 @@ constexpr int STATUS_BLOCK_GAP = 4;
 constexpr int STATUS_ROOM_MARGIN = 8;
 constexpr int PANEL_FASCIA_TOP = 6;
 
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QFont _font(const FasciaFont& f) { return console_font(f.family, f.points, f.bold); }
 QFont _font(const FasciaFont& f, double points) { return console_font(f.family, points, f.bold); }
 
 int _line_spacing(const QFont& font) { return QFontMetrics(font).height(); }
-int _width(const QFont& font, std::string_view text) { return QFontMetrics(font).horizontalAdvance(_q(text)); }
+int _width(const QFont& font, std::string_view text) { return QFontMetrics(font).horizontalAdvance(qstring(text)); }
 
 // Text whose line box is vertically centred on `cy`, starting at `x`.
 void _left_centred(QPainter& painter, const QFont& font, std::string_view text, double x, double cy,
@@ -47,7 +46,7 @@ void _left_centred(QPainter& painter, const QFont& font, std::string_view text, 
     const QFontMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(to_qcolor(colour));
-    painter.drawText(QPointF(x, cy - metrics.height() / 2.0 + metrics.ascent()), _q(text));
+    painter.drawText(QPointF(x, cy - metrics.height() / 2.0 + metrics.ascent()), qstring(text));
 }
 
 // Lines from the top-left corner `at`, one line spacing apart.
@@ -131,12 +130,12 @@ QImage draw_header(int width, std::string_view status, const QuellonPalette& col
         _hairline(painter, groove_from, groove_to, line_y + 6, light);
     }
 
-    const QStringList lines = _q(wrap_status(status, status_text_width, m.status_room)).split('\n');
+    const QStringList lines = qstring(wrap_status(status, status_text_width, m.status_room)).split('\n');
     const StatusLayout layout =
         layout_status_window(m.status_window, static_cast<int>(lines.size()), m.caption_height, m.status_line_height);
     const QImage led = led_layer(STATUS_LED_DIAMETER, BOARD_LED_RED, true, true, std::nullopt, STATUS_LED_GLOW);
     painter.drawImage(QPointF(window_at) + layout.led_centre - QPointF(led.width() / 2.0, led.height() / 2.0), led);
-    _top_left(painter, _font(STATUS_CAPTION_FONT), {_q(STATUS_CAPTION)}, QPointF(window_at) + layout.caption,
+    _top_left(painter, _font(STATUS_CAPTION_FONT), {qstring(STATUS_CAPTION)}, QPointF(window_at) + layout.caption,
               STATUS_CAPTION_COLOUR);
     _top_left(painter, _font(STATUS_FONT), lines, QPointF(window_at) + layout.text, colours.IVORY);
     painter.end();

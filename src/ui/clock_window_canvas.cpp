@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/qt_text.h"
 #include "render/clock_window.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
@@ -15,8 +16,6 @@ namespace kx {
 namespace {
 
 int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -43,7 +42,7 @@ bool ClockWindowCanvas::show_face(const ClockFaceContent& content) {
     const QFontMetrics label(label_font);
     painter.setFont(label_font);
     painter.setPen(to_qcolor(colours.AMBER));
-    painter.drawText(face.points.title + QPoint(0, label.ascent()), _q(CLOCK_TITLE));
+    painter.drawText(face.points.title + QPoint(0, label.ascent()), qstring(CLOCK_TITLE));
     painter.setPen(to_qcolor(colours.CYAN));
     const int centre = (label.ascent() - label.descent()) / 2;
     painter.drawText(face.points.white + QPoint(0, centre), "WHITE");

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 
+#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/key_cap_art.h"
 #include "render/led_layer.h"
@@ -59,22 +60,20 @@ std::string _upper(std::string_view text) {
     return upper;
 }
 
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // Floor division, as positions left of or above the primary screen need.
 int _div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, _q(colour)));
+    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
     return frame;
 }
 
 QLabel* _label(QWidget* parent, const QString& text, const DialogFont& font, const std::string& colour) {
     auto* label = new QLabel(text, parent);
     label->setFont(console_font(font.family, font.points, font.bold));
-    label->setStyleSheet(QString("QLabel { color: %1; background: transparent; }").arg(_q(colour)));
+    label->setStyleSheet(QString("QLabel { color: %1; background: transparent; }").arg(qstring(colour)));
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -176,9 +175,9 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     const DialogColours colours = _colours(s.palette);
     const auto px = [&s](double value) { return std::max(1, static_cast<int>(std::lround(value * s.scale))); };
 
-    setWindowTitle(_q(s.window_title));
+    setWindowTitle(qstring(s.window_title));
     setObjectName("console_dialog");
-    setStyleSheet(QString("QDialog#console_dialog { background: %1; }").arg(_q(colours.bronze_dark)));
+    setStyleSheet(QString("QDialog#console_dialog { background: %1; }").arg(qstring(colours.bronze_dark)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
     outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
@@ -200,13 +199,13 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
         led_layer(LED_DIAMETER * s.scale, led_colour_for(kind, s.palette), true, true, std::nullopt, LED_GLOW)));
     led->setStyleSheet("background: transparent;");
     head->addWidget(led);
-    QLabel* title_label = _label(panel, _q(title), s.title_font, colours.amber);
+    QLabel* title_label = _label(panel, qstring(title), s.title_font, colours.amber);
     title_label->setObjectName("title");
     head->addWidget(title_label);
     head->addStretch(1);
     body->addLayout(head);
 
-    QLabel* text = _label(panel, _q(message), s.message_font, colours.ivory);
+    QLabel* text = _label(panel, qstring(message), s.message_font, colours.ivory);
     text->setObjectName("message");
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setWordWrap(true);

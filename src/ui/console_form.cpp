@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"
@@ -36,17 +37,15 @@ constexpr double TITLE_POINTS = 9.0;
 constexpr double CHOICE_POINTS = 9.0;
 constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
 
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, _q(colour)));
+    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
     return frame;
 }
 
 QString _label_style(const std::string& colour) {
-    return QString("QLabel { color: %1; background: transparent; }").arg(_q(colour));
+    return QString("QLabel { color: %1; background: transparent; }").arg(qstring(colour));
 }
 
 }  // namespace
@@ -59,9 +58,9 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
     : QDialog(parent ? parent->window() : nullptr), parent_window_(parent ? parent->window() : nullptr) {
     const DialogSettings& s = console_dialog::settings();
     const QuellonPalette& p = colours();
-    setWindowTitle(_q(window_title));
+    setWindowTitle(qstring(window_title));
     setObjectName("console_form");
-    setStyleSheet(QString("QDialog#console_form { background: %1; }").arg(_q(p.BRONZE_DARK)));
+    setStyleSheet(QString("QDialog#console_form { background: %1; }").arg(qstring(p.BRONZE_DARK)));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
@@ -76,7 +75,7 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
     auto* body = new QVBoxLayout(panel_);
     body->setContentsMargins(px(PANEL_MARGIN_X), px(HEADING_ABOVE), px(PANEL_MARGIN_X), px(KEYS_BELOW));
     body->setSpacing(0);
-    auto* title = new QLabel(_q(heading), panel_);
+    auto* title = new QLabel(qstring(heading), panel_);
     title->setObjectName("heading");
     title->setFont(console_font(s.title_font.family, s.title_font.points, s.title_font.bold));
     title->setStyleSheet(_label_style(p.AMBER));
@@ -124,7 +123,7 @@ QLabel* ConsoleForm::add_row_title(int row, std::string_view text) {
 }
 
 QLabel* ConsoleForm::text_label(std::string_view text, const std::string& colour, double points, bool bold) {
-    auto* label = new QLabel(_q(text), panel_);
+    auto* label = new QLabel(qstring(text), panel_);
     label->setFont(console_font("Lucida Console", points, bold));
     label->setStyleSheet(_label_style(colour));
     label->setTextFormat(Qt::PlainText);
@@ -133,7 +132,7 @@ QLabel* ConsoleForm::text_label(std::string_view text, const std::string& colour
 
 QRadioButton* ConsoleForm::choice_button(std::string_view text) {
     const QuellonPalette& p = colours();
-    auto* button = new QRadioButton(_q(text), panel_);
+    auto* button = new QRadioButton(qstring(text), panel_);
     button->setFont(console_font("Lucida Console", CHOICE_POINTS, true));
     button->setCursor(Qt::PointingHandCursor);
     // The indicator is a bezel well; the chosen one carries an ivory dot.
@@ -146,7 +145,7 @@ QRadioButton* ConsoleForm::choice_button(std::string_view text) {
                 " fx:0.5, fy:0.5, stop:0 %1, stop:0.45 %1, stop:0.55 %4, stop:1 %4); }"
                 "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5,"
                 " radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.45 %2, stop:0.55 %4, stop:1 %4); }")
-            .arg(_q(p.IVORY), _q(p.MUTED), _q(shade(p.BEZEL, 0.6)), _q(p.BEZEL)));
+            .arg(qstring(p.IVORY), qstring(p.MUTED), qstring(shade(p.BEZEL, 0.6)), qstring(p.BEZEL)));
     return button;
 }
 

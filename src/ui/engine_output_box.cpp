@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "render/qt_text.h"
 #include "core/console_options.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr std::string_view DISPLAY_VIEW = ENGINE_OUTPUT_VIEW_NAMES[0];
 constexpr std::string_view TABLE_VIEW = ENGINE_OUTPUT_VIEW_NAMES[1];
-
-QString _qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The LCD behind its glass, painted where the box keeps it.
 class LcdCanvas : public QWidget {
@@ -85,7 +84,7 @@ EngineOutputBox::EngineOutputBox(QWidget* parent) : QWidget(parent) {
     text_->setTextInteractionFlags(Qt::NoTextInteraction);
     text_->viewport()->setCursor(Qt::ArrowCursor);
     text_->document()->setDocumentMargin(0);
-    text_->setStyleSheet("QTextEdit { color: " + _qt(colours.CYAN) + "; background-color: " + _qt(colours.BAY) +
+    text_->setStyleSheet("QTextEdit { color: " + qstring(colours.CYAN) + "; background-color: " + qstring(colours.BAY) +
                          "; border: none; padding: 0px; }");
     stack_->addWidget(text_);
     row->addWidget(views, 1);
@@ -229,7 +228,7 @@ void EngineOutputBox::_draw_table() {
     const double zero = metrics.horizontalAdvance(QChar('0'));
     if (!table.header.empty() && zero > 0) {
         const double column =
-            metrics.horizontalAdvance(_qt(std::string_view(table.header).substr(0, table.indent_column)));
+            metrics.horizontalAdvance(qstring(std::string_view(table.header).substr(0, table.indent_column)));
         const bool room = text_->viewport()->width() - column >= static_cast<double>(TABLE_CONTINUATION_CHARS) * zero;
         indent = table.machine || room ? column : static_cast<double>(TABLE_FALLBACK_INDENT_CHARS) * zero;
     }
@@ -245,17 +244,17 @@ void EngineOutputBox::_draw_table() {
         QTextBlockFormat hanging;
         hanging.setLeftMargin(indent);
         hanging.setTextIndent(-indent);
-        cursor.insertText(_qt(table.header), muted);
+        cursor.insertText(qstring(table.header), muted);
         for (const std::string& line : table.lines) {
             cursor.insertBlock(hanging, plain);
-            cursor.insertText(_qt(line), plain);
+            cursor.insertText(qstring(line), plain);
         }
     });
 }
 
 void EngineOutputBox::_draw_raw_log() {
     const std::string text = _joined(engine_raw_log(data_));
-    _show_text("raw\n" + text, [&] { text_->setPlainText(_qt(text)); });
+    _show_text("raw\n" + text, [&] { text_->setPlainText(qstring(text)); });
 }
 
 bool EngineOutputBox::_show_text(const std::string& key, const std::function<void()>& fill) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"
@@ -26,12 +27,10 @@ constexpr int KEY_GAP = 8;
 constexpr int KEY_MIN_WIDTH = 92;
 constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
 
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, _q(colour)));
+    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
     return frame;
 }
 
@@ -48,9 +47,9 @@ void PromotionDialog::_build() {
     const QuellonPalette& p = kx::palette();
     const auto px = [&s](double value) { return std::max(1, static_cast<int>(std::lround(value * s.scale))); };
 
-    setWindowTitle(_q(PROMOTION_TITLE));
+    setWindowTitle(qstring(PROMOTION_TITLE));
     setObjectName("promotion_dialog");
-    setStyleSheet(QString("QDialog#promotion_dialog { background: %1; }").arg(_q(p.BRONZE_DARK)));
+    setStyleSheet(QString("QDialog#promotion_dialog { background: %1; }").arg(qstring(p.BRONZE_DARK)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -64,10 +63,10 @@ void PromotionDialog::_build() {
     body->setContentsMargins(px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y), px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y));
     body->setSpacing(0);
 
-    auto* heading = new QLabel(_q(PROMOTION_HEADING), panel);
+    auto* heading = new QLabel(qstring(PROMOTION_HEADING), panel);
     heading->setObjectName("heading");
     heading->setFont(console_font(s.title_font.family, s.title_font.points, s.title_font.bold));
-    heading->setStyleSheet(QString("QLabel { color: %1; background: transparent; }").arg(_q(p.AMBER)));
+    heading->setStyleSheet(QString("QLabel { color: %1; background: transparent; }").arg(qstring(p.AMBER)));
     heading->setAlignment(Qt::AlignCenter);
     body->addWidget(heading);
     body->addSpacing(px(HEADING_BELOW));

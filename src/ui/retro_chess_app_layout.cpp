@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/console_options.h"
+#include "render/qt_text.h"
 #include "core/diagnostic_log.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
@@ -44,16 +45,14 @@ constexpr double SECTION_TITLE_POINTS = 11;
 constexpr double SHEET_TINT = 0.09;
 constexpr const char* REPLAY_CAPTIONS[] = {"\u25C4\u25C4", "\u25C4", "\u25BA", "\u25BA\u25BA"};
 
-QString _qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
 QString _background(std::string_view colour) {
-    return "background-color: " + _qt(colour) + ";";
+    return "background-color: " + qstring(colour) + ";";
 }
 
 QLabel* _section_title(const char* text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setFont(console_font(SECTION_TITLE_FAMILY, SECTION_TITLE_POINTS, true));
-    title->setStyleSheet("color: " + _qt(kx::palette().MUTED) + "; " + _background(kx::palette().BAY));
+    title->setStyleSheet("color: " + qstring(kx::palette().MUTED) + "; " + _background(kx::palette().BAY));
     return title;
 }
 
@@ -71,7 +70,7 @@ QTextEdit* _text_box(QWidget* parent, std::string_view text_colour, std::string_
     box->setTextInteractionFlags(Qt::NoTextInteraction);
     box->viewport()->setCursor(Qt::ArrowCursor);
     box->document()->setDocumentMargin(0);
-    box->setStyleSheet("QTextEdit { color: " + _qt(text_colour) + "; " + _background(background) +
+    box->setStyleSheet("QTextEdit { color: " + qstring(text_colour) + "; " + _background(background) +
                        " border: none; padding: " + QString::number(margin_y) + "px " + QString::number(margin_x) +
                        "px; }");
     return box;
@@ -122,7 +121,7 @@ void RetroChessApp::build_ui() {
     auto* shell = new QFrame(this);
     shell->setObjectName("application_shell");
     shell->setStyleSheet("#application_shell { " + _background(colours.BACKGROUND) + " border: 1px solid " +
-                         _qt(colours.BRONZE_DARK) + "; }");
+                         qstring(colours.BRONZE_DARK) + "; }");
     setCentralWidget(shell);
     ui_.application_shell = shell;
     auto* column = new QVBoxLayout(shell);
@@ -274,8 +273,8 @@ void RetroChessApp::_build_info_panel(QWidget* panel) {
         key->setAutoRaise(true);
         key->setCursor(Qt::PointingHandCursor);
         key->setFont(console_font("MicrogrammaDMedExt", 9));
-        key->setStyleSheet("QToolButton { color: " + _qt(colours.MUTED) + "; " + _background(colours.BAY) +
-                           " border: none; min-width: 2ex; } QToolButton:pressed { color: " + _qt(colours.IVORY) +
+        key->setStyleSheet("QToolButton { color: " + qstring(colours.MUTED) + "; " + _background(colours.BAY) +
+                           " border: none; min-width: 2ex; } QToolButton:pressed { color: " + qstring(colours.IVORY) +
                            "; " + _background(colours.CONTROL_ACTIVE) + " }");
         connect(key, &QToolButton::clicked, this, [this, step] { _nudge_text_font(step); });
         header->addWidget(key);
@@ -288,7 +287,7 @@ void RetroChessApp::_build_info_panel(QWidget* panel) {
 
     ui_.game_header_label = new QLabel(lower);
     ui_.game_header_label->setFont(console_font("Lucida Console", 8));
-    ui_.game_header_label->setStyleSheet("color: " + _qt(colours.CYAN) + "; " + _background(colours.BAY));
+    ui_.game_header_label->setStyleSheet("color: " + qstring(colours.CYAN) + "; " + _background(colours.BAY));
     ui_.game_header_label->setWordWrap(true);
     ui_.game_header_label->setMaximumWidth(300);
     ui_.game_header_label->hide();

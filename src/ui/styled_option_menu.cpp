@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 
@@ -19,19 +20,17 @@ constexpr int INDICATOR_WIDTH = 10;
 constexpr int INDICATOR_HEIGHT = 4;
 constexpr int INDICATOR_ROOM = INDICATOR_WIDTH + 2 * PAD_X;
 
-QString _q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QString _key_style(const QuellonPalette& p) {
     return QString(
                "QToolButton { background: %1; color: %2; border: 1px inset %3; padding: %4px %5px %4px %6px; }"
                "QToolButton:hover, QToolButton:open { background: %7; color: %2; }"
                "QToolButton:pressed { border-style: inset; }"
                "QToolButton::menu-indicator { image: none; width: 0px; }")
-        .arg(_q(p.BEZEL), _q(p.IVORY), _q(shade(p.BEZEL, 0.6)))
+        .arg(qstring(p.BEZEL), qstring(p.IVORY), qstring(shade(p.BEZEL, 0.6)))
         .arg(PAD_Y)
         .arg(INDICATOR_ROOM)
         .arg(PAD_X)
-        .arg(_q(p.CONTROL_ACTIVE));
+        .arg(qstring(p.CONTROL_ACTIVE));
 }
 
 QString _menu_style(const QuellonPalette& p) {
@@ -39,7 +38,7 @@ QString _menu_style(const QuellonPalette& p) {
                "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 0px; }"
                "QMenu::item { background: transparent; color: %2; padding: 3px 14px; }"
                "QMenu::item:selected { background: %4; color: %2; }")
-        .arg(_q(p.PANEL), _q(p.IVORY), _q(shade(p.PANEL, 0.6)), _q(p.OCHRE));
+        .arg(qstring(p.PANEL), qstring(p.IVORY), qstring(shade(p.PANEL, 0.6)), qstring(p.OCHRE));
 }
 
 }  // namespace
@@ -54,13 +53,13 @@ StyledOptionMenu::StyledOptionMenu(QWidget* parent, std::vector<std::string> cho
     setCursor(Qt::PointingHandCursor);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setText(_q(value_));
+    setText(qstring(value_));
 
     menu_ = new QMenu(this);
     menu_->setFont(console_font("Lucida Console", MENU_POINTS));
     menu_->setStyleSheet(_menu_style(p));
     for (const std::string& choice : choices_) {
-        QAction* action = menu_->addAction(_q(choice));
+        QAction* action = menu_->addAction(qstring(choice));
         connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
     }
     setMenu(menu_);
@@ -69,7 +68,7 @@ StyledOptionMenu::StyledOptionMenu(QWidget* parent, std::vector<std::string> cho
 void StyledOptionMenu::set_value(std::string value) {
     if (value == value_) return;
     value_ = std::move(value);
-    setText(_q(value_));
+    setText(qstring(value_));
     Q_EMIT changed(text());
 }
 
@@ -88,7 +87,7 @@ void StyledOptionMenu::choose(const std::string& entry) {
 
 QAction* StyledOptionMenu::entry(std::string_view text) const {
     for (QAction* action : menu_->actions())
-        if (action->text() == _q(text)) return action;
+        if (action->text() == qstring(text)) return action;
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/engine_adapter.h"
 #include "core/machine_commands.h"
+#include "support/start_position.h"
 #include "engine_test_support.h"
 
 namespace kx {
@@ -22,7 +23,7 @@ using testing::DialogueLog;
 using testing::fake_engine;
 using testing::seconds_since;
 
-const std::string START(STANDARD_START_FEN);
+using testing::START;
 const std::string REPLACEMENT = "\xEF\xBF\xBD";
 
 // Collects what the adapter passes to the output callback, from the search worker.

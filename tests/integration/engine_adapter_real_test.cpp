@@ -8,6 +8,7 @@
 #include "core/chess/fen.h"
 #include "core/chess/uci_move.h"
 #include "core/engine_adapter.h"
+#include "support/start_position.h"
 #include "engine_test_support.h"
 
 namespace kx {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::seconds_since;
 
-const std::string START(STANDARD_START_FEN);
+using testing::START;
 
 struct RealEngine {
     std::string program;

@@ -7,18 +7,16 @@
 #include <map>
 #include <string>
 
-#include "core/app_paths.h"
 #include "core/chess/fen.h"
 #include "core/chess/perft.h"
 #include "core/chess/uci_move.h"
+#include "support/quellon_path.h"
 #include "support/uci_pipe.h"
 
 namespace kx {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string quellon_path() { return delivered_engine_paths(KX_SOURCE_ROOT, false).quellon.string(); }
 
 struct PerftResult {
     std::map<std::string, std::uint64_t> per_move;
@@ -48,8 +46,8 @@ PerftResult run_perft(testing::UciPipe& engine, const std::string& position, int
 class QuellonPerft : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(quellon_path())) GTEST_SKIP() << "QuellonCpp is not built";
-        engine_ = std::make_unique<testing::UciPipe>(quellon_path());
+        if (!std::filesystem::exists(testing::quellon_path())) GTEST_SKIP() << "QuellonCpp is not built";
+        engine_ = std::make_unique<testing::UciPipe>(testing::quellon_path());
     }
     std::unique_ptr<testing::UciPipe> engine_;
 };

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_paths.h"
 #include "core/chess/fen.h"
 #include "core/chess/movegen.h"
 #include "core/chess/uci_move.h"
+#include "support/boards.h"
+#include "support/quellon_path.h"
 #include "support/uci_pipe.h"
 
 namespace kx {
@@ -25,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Generous bounds: this machine may be busy. The figures themselves are measured in bench/.
 constexpr auto ANSWER_TIMEOUT = 60s;
 constexpr auto STOP_BOUND = 500ms;
-
-std::string quellon_path() { return delivered_engine_paths(KX_SOURCE_ROOT, false).quellon.string(); }
 
 std::vector<std::string> words_of(const std::string& line) {
     std::istringstream in(line);
@@ -43,17 +42,11 @@ std::optional<std::string> field(const std::string& line, const std::string& key
     return *(it + 1);
 }
 
-chess::Board board_from(const std::string& fen) {
-    auto parsed = chess::read_fen(fen);
-    EXPECT_TRUE(parsed) << fen;
-    return parsed ? *parsed.value : chess::Board();
-}
-
 class QuellonUci : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(quellon_path())) GTEST_SKIP() << "QuellonCpp is not built";
-        engine_ = std::make_unique<testing::UciPipe>(quellon_path());
+        if (!std::filesystem::exists(testing::quellon_path())) GTEST_SKIP() << "QuellonCpp is not built";
+        engine_ = std::make_unique<testing::UciPipe>(testing::quellon_path());
         engine_->send("uci");
         handshake_ = engine_->read_until("uciok", ANSWER_TIMEOUT).value_or(std::vector<std::string>{});
         ASSERT_FALSE(handshake_.empty()) << "no uciok";
@@ -78,7 +71,7 @@ protected:
         ASSERT_FALSE(lines.empty());
         const auto words = words_of(lines.back());
         ASSERT_GE(words.size(), 2u) << lines.back();
-        const chess::Board board = board_from(fen);
+        const chess::Board board = testing::board_from(fen);
         EXPECT_TRUE(chess::parse_uci_move(board, words[1])) << words[1] << " is not legal in " << fen;
         if (words.size() >= 4 && words[2] == "ponder") {
             chess::Board after = board;

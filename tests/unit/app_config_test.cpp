@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace kx {
@@ -15,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -52,7 +46,7 @@ TEST_F(SettingsFile, WritesIndentTwoAndEscapesNonAscii) {
     data["standard_engine_name"] = "Ostlinder \xc3\xa9\xe2\x99\x9e";  // é and a chess knight
     data["ui"] = Json::object({{"scheme", "WALNUT"}});
     write_engine_config(path, data);
-    EXPECT_EQ(read_text(path),
+    EXPECT_EQ(testing::read_text(path),
               "{\n  \"standard_engine_name\": \"Ostlinder \\u00e9\\u265e\",\n  \"ui\": {\n    \"scheme\": \"WALNUT\"\n  }\n}");
     EXPECT_EQ(read_engine_config(path), data);
 }
@@ -86,7 +80,7 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
     write_engine_config(path, big);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
 
-    EXPECT_EQ(read_text(path), old_text);
+    EXPECT_EQ(testing::read_text(path), old_text);
     for (const auto& entry : fs::directory_iterator(folder.path())) EXPECT_EQ(entry.path(), path) << "left behind";
 }
 

@@ -3,15 +3,10 @@
 #include "core/chess/fen.h"
 #include "core/chess/movegen.h"
 #include "core/chess/uci_move.h"
+#include "support/boards.h"
 
 namespace kx::chess {
 namespace {
-
-Board board_from(const char* fen) {
-    Parsed<Board> b = read_fen(fen, FenMode::TOLERANT);
-    EXPECT_TRUE(b) << fen << ": " << b.error;
-    return b ? *b.value : Board();
-}
 
 void play(Board& board, std::initializer_list<const char*> moves) {
     for (const char* text : moves) {
@@ -97,7 +92,7 @@ TEST(Fen, ErrorsNameTheFault) {
 
 TEST(Board, MakeAndUnmakeRestoreEverything) {
     // Captures, castling both ways, en passant, promotion with capture and counters.
-    Board board = board_from("r3k2r/1P4p1/8/3pP3/8/8/6P1/R3K2R w KQkq d6 4 20");
+    Board board = testing::board_from("r3k2r/1P4p1/8/3pP3/8/8/6P1/R3K2R w KQkq d6 4 20", FenMode::TOLERANT);
     const Board before = board;
     const std::string fen_before = write_fen(board);
     const zobrist::Key key_before = board.key();
@@ -122,14 +117,14 @@ TEST(Board, KeysMatchForTheSamePositionReachedTwoWays) {
     play(a, {"g1f3", "g8f6", "b1c3", "b8c6"});
     play(b, {"b1c3", "b8c6", "g1f3", "g8f6"});
     EXPECT_EQ(a.key(), b.key());
-    EXPECT_EQ(a.key(), board_from(write_fen(a).c_str()).key());
+    EXPECT_EQ(a.key(), testing::board_from(write_fen(a), FenMode::TOLERANT).key());
     // The same pieces with other rights, or the other side to move, differ.
     Board c;
     play(c, {"g1f3", "g8f6", "f3g1", "f6g8"});
     EXPECT_EQ(c.key(), Board().key());
     play(c, {"e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8"});
-    EXPECT_NE(c.key(), board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3").key());
-    EXPECT_EQ(c.key(), board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 4 5").key());
+    EXPECT_NE(c.key(), testing::board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", FenMode::TOLERANT).key());
+    EXPECT_EQ(c.key(), testing::board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 4 5", FenMode::TOLERANT).key());
 }
 
 TEST(Board, EnPassantSquareOnlyWhenACaptureIsPossible) {
@@ -158,12 +153,12 @@ TEST(Board, RepetitionsAreCountedSinceTheLastIrreversibleMove) {
 }
 
 TEST(Board, NullMovePassesTheTurnAndIsTakenBack) {
-    Board board = board_from("rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 3");
+    Board board = testing::board_from("rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 3", FenMode::TOLERANT);
     ASSERT_EQ(board.en_passant_square(), E3);
     const Board before = board;
     board.make_null_move();
     EXPECT_EQ(write_fen(board), "rnbqkbnr/ppp1pppp/8/8/3pP3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4");
-    EXPECT_EQ(board.key(), board_from(write_fen(board).c_str()).key());
+    EXPECT_EQ(board.key(), testing::board_from(write_fen(board), FenMode::TOLERANT).key());
     // The side now to move may give check at once, and its moves are made and taken back as usual.
     play(board, {"f1b5"});
     EXPECT_TRUE(board.in_check());
@@ -194,7 +189,7 @@ TEST(Board, ValidationNamesTheFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
-        const auto error = board_from(c.fen).validation_error();
+        const auto error = testing::board_from(c.fen, FenMode::TOLERANT).validation_error();
         EXPECT_EQ(error.value_or("valid"), c.error ? c.error : "valid");
     }
 }
@@ -225,7 +220,7 @@ TEST(Board, EditingKeepsTheBoardConsistentAndUnplayableBoardsHaveNoMoves) {
 
 TEST(Board, KingsAreNeverCaptured) {
     // Black to move while White's king stands in check: an unplayable position must not lose a king.
-    Board board = board_from("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
+    Board board = testing::board_from("4k3/8/8/8/8/8/8/r3K3 w - - 0 1", FenMode::TOLERANT);
     board.set_side_to_move(BLACK);
     for (const Move m : generate_legal(board)) EXPECT_NE(m.to(), E1) << to_uci(m);
 }

@@ -4,15 +4,10 @@
 #include "core/chess/movegen.h"
 #include "core/chess/san.h"
 #include "core/chess/uci_move.h"
+#include "support/boards.h"
 
 namespace kx::chess {
 namespace {
-
-Board board_from(const char* fen) {
-    Parsed<Board> b = read_fen(fen);
-    EXPECT_TRUE(b) << fen << ": " << b.error;
-    return b ? *b.value : Board();
-}
 
 struct SanCase {
     const char* fen;
@@ -45,7 +40,7 @@ TEST(San, WritesStandardNotation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.uci);
-        const Board board = board_from(c.fen);
+        const Board board = testing::board_from(c.fen);
         const std::optional<Move> m = parse_uci_move(board, c.uci);
         ASSERT_TRUE(m);
         EXPECT_EQ(to_san(board, *m), c.san);
@@ -77,7 +72,7 @@ TEST(San, ReadsWhatRealFilesContain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.san);
-        const Board board = board_from(c.fen);
+        const Board board = testing::board_from(c.fen);
         const Parsed<Move> m = parse_san(board, c.san);
         ASSERT_TRUE(m) << m.error;
         EXPECT_EQ(to_uci(*m.value), c.uci);
@@ -111,7 +106,7 @@ TEST(San, RefusesWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.san);
-        const Parsed<Move> m = parse_san(board_from(c.fen), c.san);
+        const Parsed<Move> m = parse_san(testing::board_from(c.fen), c.san);
         EXPECT_FALSE(m);
         EXPECT_EQ(m.error, c.error);
     }
@@ -126,7 +121,7 @@ TEST(Notation, EveryLegalMoveRoundTrips) {
              "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
              "1k6/8/8/8/Q1Q5/8/Q1Q5/K7 w - - 0 1",
          }) {
-        const Board board = board_from(fen);
+        const Board board = testing::board_from(fen);
         for (const Move m : generate_legal(board)) {
             SCOPED_TRACE(std::string(fen) + " " + to_uci(m));
             const Parsed<Move> from_san = parse_san(board, to_san(board, m));

@@ -8,19 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(DiagnosticLog, LineFormat) {
     const std::string line = log_line(std::chrono::system_clock::now(), 4711, "engine closed");
@@ -32,7 +26,7 @@ TEST(DiagnosticLog, CreatesTheFolderAndAppends) {
     const fs::path nested = folder.path() / "KELMORATHIX";
     diagnostic_log_to(nested, "first");
     diagnostic_log_to(nested, "second \xe2\x99\x9e");
-    const std::string text = read_text(nested / LOG_FILE_NAME);
+    const std::string text = testing::read_text(nested / LOG_FILE_NAME);
     EXPECT_NE(text.find("] first\n"), std::string::npos);
     EXPECT_NE(text.find("] second \xe2\x99\x9e\n"), std::string::npos);
     EXPECT_LT(text.find("first"), text.find("second"));
@@ -74,7 +68,7 @@ TEST(DiagnosticLog, LinesFromManyThreadsStayWhole) {
             for (int i = 0; i < LINES; ++i) diagnostic_log_to(folder.path(), "thread " + std::to_string(t) + " " + std::string(300, 'a' + t));
         });
     for (auto& writer : writers) writer.join();
-    std::istringstream lines(read_text(folder.path() / LOG_FILE_NAME));
+    std::istringstream lines(testing::read_text(folder.path() / LOG_FILE_NAME));
     std::string line;
     int count = 0;
     const std::regex whole(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[\d+\] thread (\d) ([a-h])\2{299})");

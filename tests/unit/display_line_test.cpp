@@ -5,51 +5,51 @@
 namespace kx {
 namespace {
 
-using Kind = DisplayLine::Kind;
+using LineKind = DisplayLine::Kind;
 
 TEST(DisplayLineGrammar, ClaimsOutputAndLcdLinesAndLeavesTheRestToUci) {
     const struct {
         const char* line;
         bool claimed;
-        Kind kind;
+        LineKind kind;
         const char* name;
         std::optional<std::int64_t> value;
         const char* hex;
     } cases[] = {
-        {"digit0 = 121", true, Kind::output, "digit0", 121, ""},
-        {"3.11 = 1", true, Kind::output, "3.11", 1, ""},
-        {"led12 = 0", true, Kind::output, "led12", 0, ""},
-        {"s7.13 = 1", true, Kind::output, "s7.13", 1, ""},
-        {"mem.486d = 12", true, Kind::output, "mem.486d", 12, ""},
-        {"a_b.C = -7", true, Kind::output, "a_b.C", -7, ""},
-        {"digit1 = 5 \t", true, Kind::output, "digit1", 5, ""},
-        {"lcd = 5", true, Kind::output, "lcd", 5, ""},
-        {"x = 9223372036854775807", true, Kind::output, "x", INT64_MAX, ""},
-        {"x = -9223372036854775808", true, Kind::output, "x", INT64_MIN, ""},
-        {"x = 9223372036854775808", true, Kind::output, "x", std::nullopt, ""},
-        {"x = -99999999999999999999999", true, Kind::output, "x", std::nullopt, ""},
-        {"lcd :lcd = 4142", true, Kind::lcd, ":lcd", std::nullopt, "4142"},
-        {"lcd dev = ", true, Kind::lcd, "dev", std::nullopt, ""},
-        {"lcd a=b = aBc  ", true, Kind::lcd, "a=b", std::nullopt, "aBc"},
-        {"lcd dev = 41 42", false, Kind::lcd, "", std::nullopt, ""},
-        {"lcd dev = 4G", false, Kind::lcd, "", std::nullopt, ""},
-        {"lcd  = 41", false, Kind::lcd, "", std::nullopt, ""},
-        {"lcd two words = 41", false, Kind::lcd, "", std::nullopt, ""},
-        {"digit0 = ", false, Kind::output, "", std::nullopt, ""},
-        {"digit0 = -", false, Kind::output, "", std::nullopt, ""},
-        {"digit0 = +5", false, Kind::output, "", std::nullopt, ""},
-        {"digit0 = 1.5", false, Kind::output, "", std::nullopt, ""},
-        {"digit0 = 0x10", false, Kind::output, "", std::nullopt, ""},
-        {"digit0 =5", false, Kind::output, "", std::nullopt, ""},
-        {"digit0  = 5", false, Kind::output, "", std::nullopt, ""},
-        {" digit0 = 5", false, Kind::output, "", std::nullopt, ""},
-        {"dig-it = 5", false, Kind::output, "", std::nullopt, ""},
-        {" = 5", false, Kind::output, "", std::nullopt, ""},
-        {"info depth 5 score cp 12 pv e2e4", false, Kind::output, "", std::nullopt, ""},
-        {"option name Hash type spin default 16 min 1 max 33554432", false, Kind::output, "", std::nullopt, ""},
-        {"bestmove e2e4", false, Kind::output, "", std::nullopt, ""},
-        {"readyok", false, Kind::output, "", std::nullopt, ""},
-        {"", false, Kind::output, "", std::nullopt, ""},
+        {"digit0 = 121", true, LineKind::output, "digit0", 121, ""},
+        {"3.11 = 1", true, LineKind::output, "3.11", 1, ""},
+        {"led12 = 0", true, LineKind::output, "led12", 0, ""},
+        {"s7.13 = 1", true, LineKind::output, "s7.13", 1, ""},
+        {"mem.486d = 12", true, LineKind::output, "mem.486d", 12, ""},
+        {"a_b.C = -7", true, LineKind::output, "a_b.C", -7, ""},
+        {"digit1 = 5 \t", true, LineKind::output, "digit1", 5, ""},
+        {"lcd = 5", true, LineKind::output, "lcd", 5, ""},
+        {"x = 9223372036854775807", true, LineKind::output, "x", INT64_MAX, ""},
+        {"x = -9223372036854775808", true, LineKind::output, "x", INT64_MIN, ""},
+        {"x = 9223372036854775808", true, LineKind::output, "x", std::nullopt, ""},
+        {"x = -99999999999999999999999", true, LineKind::output, "x", std::nullopt, ""},
+        {"lcd :lcd = 4142", true, LineKind::lcd, ":lcd", std::nullopt, "4142"},
+        {"lcd dev = ", true, LineKind::lcd, "dev", std::nullopt, ""},
+        {"lcd a=b = aBc  ", true, LineKind::lcd, "a=b", std::nullopt, "aBc"},
+        {"lcd dev = 41 42", false, LineKind::lcd, "", std::nullopt, ""},
+        {"lcd dev = 4G", false, LineKind::lcd, "", std::nullopt, ""},
+        {"lcd  = 41", false, LineKind::lcd, "", std::nullopt, ""},
+        {"lcd two words = 41", false, LineKind::lcd, "", std::nullopt, ""},
+        {"digit0 = ", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0 = -", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0 = +5", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0 = 1.5", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0 = 0x10", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0 =5", false, LineKind::output, "", std::nullopt, ""},
+        {"digit0  = 5", false, LineKind::output, "", std::nullopt, ""},
+        {" digit0 = 5", false, LineKind::output, "", std::nullopt, ""},
+        {"dig-it = 5", false, LineKind::output, "", std::nullopt, ""},
+        {" = 5", false, LineKind::output, "", std::nullopt, ""},
+        {"info depth 5 score cp 12 pv e2e4", false, LineKind::output, "", std::nullopt, ""},
+        {"option name Hash type spin default 16 min 1 max 33554432", false, LineKind::output, "", std::nullopt, ""},
+        {"bestmove e2e4", false, LineKind::output, "", std::nullopt, ""},
+        {"readyok", false, LineKind::output, "", std::nullopt, ""},
+        {"", false, LineKind::output, "", std::nullopt, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

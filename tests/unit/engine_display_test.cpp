@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 
 // The closed Spanish after 5...Be7, numbered as if it were move 11.
 constexpr const char* SPANISH = "r1bqk2r/1pppbppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 4 11";
-constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 SearchInfo searching_info() {
     SearchInfo info;
@@ -68,14 +68,14 @@ TEST(EngineDisplayFormat, MainLineInSan) {
     } cases[] = {
         {"f1e1 b7b5 a4b3", true, SPANISH, "11.Re1 b5 12.Bb3"},
         {"f1e1 b7b5 a4b3", false, SPANISH, "Re1 b5 Bb3"},
-        {"e2e4 e7e5 g1f3", true, START, "1.e4 e5 2.Nf3"},
+        {"e2e4 e7e5 g1f3", true, START_POSITION, "1.e4 e5 2.Nf3"},
         {"e7e5 g1f3 b8c6", true, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "1...e5 2.Nf3 Nc6"},
-        {"e2e4 e7e5 e1e3 g1f3", true, START, "1.e4 e5"},  // the third move is illegal
-        {"e2e4 e7e5 x9 g1f3", true, START, "1.e4 e5"},    // the third does not read
-        {"  e2e4\te7e5 ", true, START, "1.e4 e5"},        // any white space separates
-        {"e7e5 e2e4", true, START, "e7e5 e2e4"},          // nothing legal: the line as given
-        {"", true, START, "--"},
-        {"   ", true, START, "--"},
+        {"e2e4 e7e5 e1e3 g1f3", true, START_POSITION, "1.e4 e5"},  // the third move is illegal
+        {"e2e4 e7e5 x9 g1f3", true, START_POSITION, "1.e4 e5"},    // the third does not read
+        {"  e2e4\te7e5 ", true, START_POSITION, "1.e4 e5"},        // any white space separates
+        {"e7e5 e2e4", true, START_POSITION, "e7e5 e2e4"},          // nothing legal: the line as given
+        {"", true, START_POSITION, "--"},
+        {"   ", true, START_POSITION, "--"},
         {"e2e4", true, "not a position", "e2e4"},
         {"e2e4", true, "8/8/8/8/8/8/8/8 w - - 0 1", "e2e4"},  // no kings: not played
         {"e1g1", true, "4k3/8/8/8/8/8/8/4K2R w K - 0 30", "30.O-O"},
@@ -113,7 +113,7 @@ TEST(EngineDisplayFormat, TableRowsLineUpUnderTheHeader) {
 
     SearchInfo bare;
     bare.depth = 12;
-    EXPECT_EQ(_engine_output_row(bare, START), " 12" + std::string(10, ' ') + "--" + std::string(16, ' ') + "--");
+    EXPECT_EQ(_engine_output_row(bare, START_POSITION), " 12" + std::string(10, ' ') + "--" + std::string(16, ' ') + "--");
 }
 
 TEST(EngineDisplayFormat, SinceAndWordWrap) {
@@ -260,7 +260,7 @@ EngineDisplayData thinking_engine() {
     data.role = "PLAYING WHITE";
     data.status = "White thinking";
     data.opening = "C20 Open Game";
-    data.position_fen = START;
+    data.position_fen = START_POSITION;
     SearchInfo row = searching_info();
     row.pv = "g1f3 b8c6";
     data.search_fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";

@@ -8,13 +8,13 @@ namespace kx {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = OutputEntry::Kind;
+using EntryKind = OutputEntry::Kind;
 
 std::vector<std::string> drain(OutputQueue& queue) {
     std::vector<std::string> seen;
     while (auto entry = queue.pop(0ms)) {
-        seen.push_back(entry->kind == Kind::line ? entry->text : entry->kind == Kind::end ? "<end>" : "<interrupt>");
-        if (entry->kind == Kind::end) break;
+        seen.push_back(entry->kind == EntryKind::line ? entry->text : entry->kind == EntryKind::end ? "<end>" : "<interrupt>");
+        if (entry->kind == EntryKind::end) break;
     }
     return seen;
 }
@@ -40,7 +40,7 @@ TEST(OutputQueue, TheEndStaysOnceReached) {
     queue.push_end();
     queue.push_interrupt();
     EXPECT_EQ(queue.pop(0ms)->text, "bestmove e2e4");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(queue.pop(0ms)->kind, Kind::end);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(queue.pop(0ms)->kind, EntryKind::end);
 }
 
 TEST(OutputQueue, DiscardKeepsTheEnd) {

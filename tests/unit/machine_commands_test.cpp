@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/scoped_env.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace kx {
@@ -16,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 fs::path part_of(const fs::path& file) { return fs::path(file.string() + ".part"); }
 
@@ -99,11 +93,11 @@ TEST_F(CommandFiles, EachWriteReplacesTheWholeFileAndLeavesNoTwin) {
     const fs::path file = new_command_file_path(command_folder().value());
     ASSERT_TRUE(write_command_file(file, {"clear", "wait 150", "press :IN.0 8 15 36000"}));
     ASSERT_TRUE(write_command_file(file, {"clear"}));
-    EXPECT_EQ(read_text(file), "clear\n");
+    EXPECT_EQ(testing::read_text(file), "clear\n");
     EXPECT_EQ(mode_of(file), 0600u);
     EXPECT_FALSE(fs::exists(part_of(file)));
     EXPECT_FALSE(write_command_file(file, {"clear\nquit"}));
-    EXPECT_EQ(read_text(file), "clear\n");
+    EXPECT_EQ(testing::read_text(file), "clear\n");
 }
 
 TEST_F(CommandFiles, APlantedLinkAsTheTwinIsNeverWrittenThrough) {
@@ -113,8 +107,8 @@ TEST_F(CommandFiles, APlantedLinkAsTheTwinIsNeverWrittenThrough) {
     fs::create_symlink(victim, part_of(file));
     // The twin is ours to replace (nobody else can write in the folder), but never to follow.
     EXPECT_TRUE(write_command_file(file, {"clear"}));
-    EXPECT_EQ(read_text(victim), "precious");
-    EXPECT_EQ(read_text(file), "clear\n");
+    EXPECT_EQ(testing::read_text(victim), "precious");
+    EXPECT_EQ(testing::read_text(file), "clear\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(part_of(file))));
 }
 
@@ -122,7 +116,7 @@ TEST_F(CommandFiles, ALeftOverTwinDoesNotBlockWriting) {
     const fs::path file = new_command_file_path(command_folder().value());
     std::ofstream(part_of(file)) << "press :KEY 2 15 30\n";
     EXPECT_TRUE(write_command_file(file, {"clear"}));
-    EXPECT_EQ(read_text(file), "clear\n");
+    EXPECT_EQ(testing::read_text(file), "clear\n");
 }
 
 TEST_F(CommandFiles, ALaunchDeletesTheFilesOfThePreviousLaunch) {

@@ -33,7 +33,7 @@ TEST(LineSplitter, EveryKindOfLineEndAcrossChunks) {
         {{"0123456789abc\nshort\n"}, {"0123456789", "short"}},
         {{"01234567", "89abc", "def\nnext"}, {"0123456789", "<next>"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(split(c.chunks, 10), c.expected) << testing::PrintToString(c.chunks);
+    for (const Case& c : cases) EXPECT_EQ(split(c.chunks, 10), c.expected) << ::testing::PrintToString(c.chunks);
 }
 
 TEST(RepairUtf8, ReplacesEachBrokenByte) {

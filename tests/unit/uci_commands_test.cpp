@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/start_position.h"
+
 namespace kx {
 namespace {
 
-const std::string START(STANDARD_START_FEN);
+using testing::START;
 const std::string AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";
 const std::string OTHER_START = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
 const std::string AFTER_E4 = "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1";

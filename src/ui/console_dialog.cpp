@@ -35,9 +35,6 @@ constexpr int PANEL_MARGIN_Y = 18;
 constexpr int MESSAGE_WRAP = 460;
 constexpr int MESSAGE_ABOVE = 10;
 constexpr int MESSAGE_BELOW = 18;
-constexpr int KEY_GAP = 8;
-constexpr int KEY_MIN_WIDTH = 92;
-constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
 
 // The colours a box is built with: the palette's, or the walnut defaults.
 struct DialogColours {
@@ -62,13 +59,6 @@ std::string _upper(std::string_view text) {
 
 // Floor division, as positions left of or above the primary screen need.
 int _div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
-    return frame;
-}
 
 QLabel* _label(QWidget* parent, const QString& text, const DialogFont& font, const std::string& colour) {
     auto* label = new QLabel(text, parent);
@@ -101,6 +91,13 @@ bool _yes(const DialogAnswer& answer) {
 }
 
 }  // namespace
+
+QFrame* console_dialog::flat_frame(QWidget* parent, const char* name, const std::string& colour) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
+    return frame;
+}
 
 namespace console_dialog {
 
@@ -181,11 +178,11 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
     outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
-    QFrame* rim = _frame(this, "rim", colours.background);
+    QFrame* rim = console_dialog::flat_frame(this, "rim", colours.background);
     outer->addWidget(rim);
     auto* rim_layout = new QVBoxLayout(rim);
     rim_layout->setContentsMargins(px(1), px(1), px(1), px(1));
-    QFrame* panel = _frame(rim, "panel", colours.panel_dark);
+    QFrame* panel = console_dialog::flat_frame(rim, "panel", colours.panel_dark);
     rim_layout->addWidget(panel);
     auto* body = new QVBoxLayout(panel);
     body->setContentsMargins(px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y), px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y));
@@ -218,15 +215,15 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     body->addSpacing(px(MESSAGE_BELOW));
 
     auto* row = new QHBoxLayout();
-    row->setSpacing(px(KEY_GAP));
+    row->setSpacing(px(console_dialog::KEY_GAP));
     row->addStretch(1);
-    const std::filesystem::path legend_font = s.font_file.value_or(font_file(LEGEND_FONT_FILE));
+    const std::filesystem::path legend_font = s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE));
     for (const DialogKey& key : keys.keys) {
         const KeyCapLook look{std::string(key.caption), legend_font, colours.control, colours.ivory,
                               colours.panel_dark,       s.scale,     CapArrow::none};
         const DialogAnswer value = key.answer;
         auto* cap = new KeyCap(
-            panel, look, [this, value] { answer(value); }, KEY_MIN_WIDTH);
+            panel, look, [this, value] { answer(value); }, console_dialog::KEY_MIN_WIDTH);
         keys_.emplace(std::string(key.caption), cap);
         row->addWidget(cap);
     }

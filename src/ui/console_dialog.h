@@ -8,6 +8,7 @@
 // events go on meanwhile, input goes to the box.
 
 #include <QDialog>
+#include <QFrame>
 #include <QPointer>
 #include <array>
 #include <filesystem>
@@ -81,6 +82,13 @@ struct Changes {
 };
 void configure(const Changes& changes);
 [[nodiscard]] const DialogSettings& settings();
+
+// What every console window shares: the spacing and least width of its keys, their legend face,
+// and the flat frames its rim and panel are made of.
+inline constexpr int KEY_GAP = 8;
+inline constexpr int KEY_MIN_WIDTH = 92;
+inline constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
+QFrame* flat_frame(QWidget* parent, const char* name, const std::string& colour);
 
 }  // namespace console_dialog
 

@@ -31,18 +31,8 @@ constexpr int COLUMN_GAP = 10;
 constexpr int NOTES_ABOVE = 6;
 constexpr int KEYS_ABOVE = 14;
 constexpr int KEYS_BELOW = 14;
-constexpr int KEY_GAP = 8;
-constexpr int KEY_MIN_WIDTH = 92;
 constexpr double TITLE_POINTS = 9.0;
 constexpr double CHOICE_POINTS = 9.0;
-constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
-
-QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
-    return frame;
-}
 
 QString _label_style(const std::string& colour) {
     return QString("QLabel { color: %1; background: transparent; }").arg(qstring(colour));
@@ -65,11 +55,11 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
     outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
-    QFrame* rim = _frame(this, "rim", p.BACKGROUND);
+    QFrame* rim = console_dialog::flat_frame(this, "rim", p.BACKGROUND);
     outer->addWidget(rim);
     auto* rim_layout = new QVBoxLayout(rim);
     rim_layout->setContentsMargins(px(1), px(1), px(1), px(1));
-    panel_ = _frame(rim, "panel", p.PANEL_DARK);
+    panel_ = console_dialog::flat_frame(rim, "panel", p.PANEL_DARK);
     rim_layout->addWidget(panel_);
 
     auto* body = new QVBoxLayout(panel_);
@@ -92,7 +82,7 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
     body->addLayout(notes_);
     body->addSpacing(px(KEYS_ABOVE));
     keys_row_ = new QHBoxLayout();
-    keys_row_->setSpacing(px(KEY_GAP));
+    keys_row_->setSpacing(px(console_dialog::KEY_GAP));
     keys_row_->addStretch(1);
     body->addLayout(keys_row_);
 }
@@ -103,14 +93,14 @@ KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> com
     const DialogSettings& s = console_dialog::settings();
     const QuellonPalette& p = colours();
     const KeyCapLook look{std::string(caption),
-                          s.font_file.value_or(font_file(LEGEND_FONT_FILE)),
+                          s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE)),
                           p.CONTROL,
                           p.IVORY,
                           p.PANEL_DARK,
                           s.scale,
                           CapArrow::none};
     if (is_default) default_command_ = command;
-    auto* cap = new KeyCap(panel_, look, std::move(command), KEY_MIN_WIDTH);
+    auto* cap = new KeyCap(panel_, look, std::move(command), console_dialog::KEY_MIN_WIDTH);
     keys_.insert_or_assign(std::string(caption), cap);
     keys_row_->addWidget(cap);
     return cap;

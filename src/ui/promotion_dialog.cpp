@@ -23,16 +23,6 @@ namespace {
 constexpr int PANEL_MARGIN_X = 22;
 constexpr int PANEL_MARGIN_Y = 18;
 constexpr int HEADING_BELOW = 16;
-constexpr int KEY_GAP = 8;
-constexpr int KEY_MIN_WIDTH = 92;
-constexpr std::string_view LEGEND_FONT_FILE = "microgramma.ttf";
-
-QFrame* _frame(QWidget* parent, const char* name, const std::string& colour) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
-    return frame;
-}
 
 }  // namespace
 
@@ -53,11 +43,11 @@ void PromotionDialog::_build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(px(1), px(1), px(1), px(1));
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    QFrame* rim = _frame(this, "rim", p.BACKGROUND);
+    QFrame* rim = console_dialog::flat_frame(this, "rim", p.BACKGROUND);
     outer->addWidget(rim);
     auto* rim_layout = new QVBoxLayout(rim);
     rim_layout->setContentsMargins(px(1), px(1), px(1), px(1));
-    QFrame* panel = _frame(rim, "panel", p.PANEL_DARK);
+    QFrame* panel = console_dialog::flat_frame(rim, "panel", p.PANEL_DARK);
     rim_layout->addWidget(panel);
     auto* body = new QVBoxLayout(panel);
     body->setContentsMargins(px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y), px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y));
@@ -72,14 +62,14 @@ void PromotionDialog::_build() {
     body->addSpacing(px(HEADING_BELOW));
 
     auto* row = new QHBoxLayout();
-    row->setSpacing(px(KEY_GAP));
-    const std::filesystem::path legend_font = s.font_file.value_or(font_file(LEGEND_FONT_FILE));
+    row->setSpacing(px(console_dialog::KEY_GAP));
+    const std::filesystem::path legend_font = s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE));
     for (const PromotionChoice& choice : PROMOTION_CHOICES) {
         const KeyCapLook look{
             std::string(choice.caption), legend_font, p.CONTROL, p.IVORY, p.PANEL_DARK, s.scale, CapArrow::none};
         const char letter = choice.letter;
         auto* cap = new KeyCap(
-            panel, look, [this, letter] { answer(letter); }, KEY_MIN_WIDTH);
+            panel, look, [this, letter] { answer(letter); }, console_dialog::KEY_MIN_WIDTH);
         keys_.emplace(std::string(choice.caption), cap);
         row->addWidget(cap);
     }

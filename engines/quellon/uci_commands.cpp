@@ -32,20 +32,6 @@ std::string join(const std::vector<std::string_view>& words, std::size_t from, s
     return text;
 }
 
-// No real game has more pieces than this; stranger set-ups are refused so that no move list can
-// overflow.
-std::optional<std::string> material_error(const Board& board) {
-    for (const Color c : {WHITE, BLACK}) {
-        const int pawns = popcount(board.pieces(c, PAWN));
-        const int promoted = std::max(0, popcount(board.pieces(c, KNIGHT)) - 2) +
-                             std::max(0, popcount(board.pieces(c, BISHOP)) - 2) +
-                             std::max(0, popcount(board.pieces(c, ROOK)) - 2) +
-                             std::max(0, popcount(board.pieces(c, QUEEN)) - 1);
-        if (pawns > 8 || pawns + promoted > 8) return std::string("Impossible material for one side");
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<std::string_view> split_words(std::string_view line) {
@@ -107,7 +93,6 @@ Parsed<Board> parse_position(const std::vector<std::string_view>& words) {
         return Parsed<Board>::fail("Expected startpos or fen");
     }
     if (auto error = board.validation_error()) return Parsed<Board>::fail("Unplayable position: " + *error);
-    if (auto error = material_error(board)) return Parsed<Board>::fail("Unplayable position: " + *error);
     for (std::size_t i = moves_index + 1; i < words.size(); ++i) {
         const std::optional<Move> m = parse_uci_move(board, words[i]);
         if (!m) return Parsed<Board>::fail("Illegal move: " + std::string(words[i]));

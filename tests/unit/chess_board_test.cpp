@@ -186,6 +186,11 @@ TEST(Board, ValidationNamesTheFault) {
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "White has more than one king"},
         {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "The side not to move is in check"},
         {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "A pawn stands on the first or last rank"},
+        // 263 legal moves, more than a move list holds.
+        {"QQQQQQbk/Q4Qpp/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", "White has more material than a game can reach"},
+        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "Black has more material than a game can reach"},
+        {"4k3/8/8/8/8/8/PPPPPPP1/QQQ1K3 w - - 0 1", "White has more material than a game can reach"},
+        {"4k3/8/8/8/8/8/PPPPPPP1/Q1Q1K3 w - - 0 1", nullptr},  // one promotion for one pawn gone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);

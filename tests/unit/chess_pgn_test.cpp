@@ -86,6 +86,8 @@ TEST(PgnReader, ABadGameIsReportedWithItsLineAndSkipped) {
          "line 3: FEN tag: FEN piece placement has 3 ranks, not 8", 0, "f4"},
         {"FEN without kings", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*\n\n[Event \"y\"]\n1. f4 *\n",
          "line 3: FEN tag: White has no king", 0, "f4"},
+        {"FEN with more moves than any game", "[FEN \"QQQQQQbk/Q4Qpp/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1\"]\n\n1. Qb8 *\n\n[Event \"y\"]\n1. f4 *\n",
+         "line 3: FEN tag: White has more material than a game can reach", 0, "f4"},
         {"variant", "[Variant \"Atomic\"]\n[Event \"x\"]\n\n1. e4 *\n\n[Event \"y\"]\n1. g4 *\n",
          "line 1: Variant 'Atomic' is not supported", 0, "g4"},
         {"side line not closed", "1. e4 (1. d4 d5 e5 2. Nf3 *\n\n[Event \"y\"]\n1. b4 *\n",

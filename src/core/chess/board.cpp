@@ -288,6 +288,11 @@ std::optional<std::string> Board::validation_error() const {
         const char* name = c == WHITE ? "White" : "Black";
         if (kings == 0) return std::string(name) + " has no king";
         if (kings > 1) return std::string(name) + " has more than one king";
+        // No game reaches more; stranger set-ups are refused so that no move list can overflow.
+        const int pawns = popcount(pieces(c, PAWN));
+        const int promoted = std::max(0, popcount(pieces(c, KNIGHT)) - 2) + std::max(0, popcount(pieces(c, BISHOP)) - 2) +
+                             std::max(0, popcount(pieces(c, ROOK)) - 2) + std::max(0, popcount(pieces(c, QUEEN)) - 1);
+        if (pawns > 8 || pawns + promoted > 8) return std::string(name) + " has more material than a game can reach";
     }
     if (is_attacked(king_square(~side_), side_)) return std::string("The side not to move is in check");
     if (pieces(PAWN) & (RANK_1_BB | RANK_8_BB)) return std::string("A pawn stands on the first or last rank");

@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Reading must not flush the output: the search thread writes it under its own lock, and a
+    // flush from here raced with it and sent a line twice.
+    std::cin.tie(nullptr);
     kx::quellon::UciEngine engine(std::cout);
     if (argc > 1) {
         std::string command;

@@ -23,17 +23,15 @@ differs() {
 }
 changed() { (($(differs "$@") > 80)); }
 fail() { echo "$*" >&2; exit 1; }
+source "$(dirname "$0")/../support/e2e_board.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   "$program" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   window=$(xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
-  sleep 1.5
-  shot start
-  box=$(convert "$out/start.png" -fuzz 1% -fill black +opaque '#E8D8C2' -fill white -opaque '#E8D8C2' -format '%@' info:)
-  read -r side _ left top < <(echo "$box" | tr 'x+' '  ')
-  ((side > 100)) || fail "no board found on the screen (box $box)"
+  wait_for_board "$out/start.png"
+  side=$board_side left=$board_left top=$board_top
   square=$((side / 8))
   board_box="${side}x${side}+${left}+${top}"
   panel_left=$((left + side + 60))

@@ -16,19 +16,16 @@ echo '{"ui": {"play_mode": "Human vs Human"}}' >"$LOCALAPPDATA/KELMORATHIX/engin
 # The mean grey (0..1) of a box "WxH+X+Y" of a screenshot.
 mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 changed() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d > 0.02) }'; }
+source "$(dirname "$0")/../support/e2e_board.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   "$program" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   window=$(xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
-  sleep 1.5  # the console settles: window fit, deck flow
-  import -window root "$out/before.png"
   # The board's light squares span it from a8 to h1.
-  box=$(convert "$out/before.png" -fuzz 1% -fill black +opaque '#E8D8C2' -fill white -opaque '#E8D8C2' \
-        -format '%@' info:)
-  read -r side _ left top < <(echo "$box" | tr 'x+' '  ')
-  ((side > 100)) || { echo "no board found on the screen (box $box)" >&2; exit 1; }
+  wait_for_board "$out/before.png"
+  side=$board_side left=$board_left top=$board_top
   square=$((side / 8))
   centre() { echo $((left + $1 * square + square / 2)) $((top + $2 * square + square / 2)); }
   read -r e2x e2y < <(centre 4 6)

@@ -1,0 +1,18 @@
+# Sourced by the whole-program tests: finds the console's board on the screen.
+#
+# wait_for_board SHOT: takes screenshots into SHOT until the board's light squares stand at the same
+# place in two shots in a row (a busy machine draws and lays out the console late), at most 30 s;
+# then sets board_side, board_left and board_top. Fails with a message when no board appears.
+wait_for_board() {
+  local shot=$1 box previous=""
+  for _ in $(seq 60); do
+    import -window root "$shot"
+    box=$(convert "$shot" -fuzz 1% -fill black +opaque '#E8D8C2' -fill white -opaque '#E8D8C2' -format '%@' info: 2>/dev/null)
+    read -r board_side _ board_left board_top < <(echo "$box" | tr 'x+' '  ')
+    if ((board_side > 100)) && [[ $box == "$previous" ]]; then return 0; fi
+    previous=$box
+    sleep 0.5
+  done
+  echo "no board found on the screen (box $box)" >&2
+  return 1
+}

@@ -6,6 +6,7 @@
 #
 #   bench/quellon_ladder.sh [GAMES_PER_LEVEL] [LEVEL_NAME ...]
 #
+# $OPENINGS names another openings file (default bench/openings.txt), e.g. to add games to a run.
 # Needs a build (build/release by default, or $BUILD) with QuellonCpp and uci_match, and
 # /usr/games/stockfish. One game runs at a time. Games and results go to $OUT (build/ladder).
 set -euo pipefail
@@ -16,6 +17,7 @@ BUILD=${BUILD:-build/release}
 OUT=${OUT:-build/ladder}
 QUELLON=${QUELLON:-assets/engines/quellon/QuellonCpp}
 MATCH=$BUILD/bin/uci_match
+OPENINGS=${OPENINGS:-bench/openings.txt}
 STOCKFISH=${STOCKFISH:-/usr/games/stockfish}
 # Stockfish's limited strength picks its move once an iteration of a depth that grows with the
 # rating is done; later iterations do not change it. Capping its depth there saves time; the
@@ -63,7 +65,7 @@ for ((i = ${#LADDER[@]} - 1; i >= 0; --i)); do
     ref_elo=${MEASURED[$((i + 1))]:-$up_elo} ref_margin=${MARGIN[$((i + 1))]:-0}
     args=(--second "$QUELLON" --second-go "depth $up_depth")
   fi
-  "$MATCH" --first "$QUELLON" --first-go "depth $depth" "${args[@]}" --openings bench/openings.txt \
+  "$MATCH" --first "$QUELLON" --first-go "depth $depth" "${args[@]}" --openings "$OPENINGS" \
     --games "$GAMES" "${ADJUDICATION[@]}" --pgn "$OUT/$file.pgn" >"$OUT/$file.log"
   score=$(sed -n 's/^SCORE .*(\([0-9.]*\)%)$/\1/p' "$OUT/$file.log")
   read -r diff margin < <(sed -n 's/^ELO \([-+0-9]*\) +- \([0-9]*\)$/\1 \2/p' "$OUT/$file.log")

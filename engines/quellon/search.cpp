@@ -23,6 +23,9 @@ constexpr int NULL_MOVE_REDUCTION = 3;       // and one more for every NULL_MOVE
 constexpr int NULL_MOVE_DEPTH_STEP = 8;
 constexpr double LATE_MOVE_REDUCTION_BASE = 0.25;
 constexpr double LATE_MOVE_REDUCTION_DIVISOR = 5.0;
+// A search to a fixed depth from here on (the Grandmaster level) leaves out the reductions that grow
+// with depth and move count: the strongest level buys its strength with the time its window gives it.
+constexpr int FULL_WIDTH_FIXED_DEPTH = 11;
 constexpr int NULL_MOVE_MIN_DEPTH = 3;
 constexpr int FUTILITY_DEPTH = 3;
 constexpr int FUTILITY_MARGIN = 110;  // base and per ply
@@ -63,6 +66,9 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     board_ = board;
     limits_ = limits;
     plan_ = plan_time(limits, board.side_to_move(), overhead_ms);
+    const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
+                            !limits.ponder;
+    scaled_reductions_ = !(depth_only && limits.depth >= FULL_WIDTH_FIXED_DEPTH);
     nodes_ = 0;
     stopped_ = false;
     completed_depth_ = 0;
@@ -113,8 +119,6 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
         if (root_pv_.empty() || root_pv_.front() != best_move_) root_pv_.assign(1, best_move_);
         report_iteration(completed_depth_, score);
     }
-    const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
-                            !limits.ponder;
     // A mate seen is a mate played, at every depth.
     if (depth_only && completed_depth_ == limits.depth && depth_margin(limits.depth) > 0 && root_moves_.size() > 1 &&
         !is_mate_score(score)) {
@@ -337,7 +341,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         } else {
             int reduction = 0;
             if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !gives_check && !in_check) {
-                reduction = REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)];
+                reduction = scaled_reductions_ ? REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)] : 0;
                 if (pv_node) --reduction;
                 if (!improving) ++reduction;
                 if (m == history_.killer(ply, 0) || m == history_.killer(ply, 1)) --reduction;

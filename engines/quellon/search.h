@@ -90,6 +90,8 @@ private:
     std::vector<RootMove> root_moves_;
     chess::Move best_move_;
     int root_depth_ = 0;
+    // Late moves are reduced more the deeper the node and the later the move (see FULL_WIDTH_FIXED_DEPTH).
+    bool scaled_reductions_ = true;
     int completed_depth_ = 0;
     int seldepth_ = 0;
     std::uint64_t nodes_ = 0;

@@ -92,14 +92,14 @@ bool _yes(const DialogAnswer& answer) {
 
 }  // namespace
 
-QFrame* console_dialog::flat_frame(QWidget* parent, const char* name, const std::string& colour) {
+namespace console_dialog {
+
+QFrame* flat_frame(QWidget* parent, const char* name, const std::string& colour) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: none; }").arg(name, qstring(colour)));
     return frame;
 }
-
-namespace console_dialog {
 
 void configure(const Changes& changes) {
     DialogSettings& s = _settings();

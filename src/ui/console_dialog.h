@@ -8,7 +8,6 @@
 // events go on meanwhile, input goes to the box.
 
 #include <QDialog>
-#include <QFrame>
 #include <QPointer>
 #include <array>
 #include <filesystem>
@@ -19,6 +18,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+class QFrame;
 
 namespace kx {
 

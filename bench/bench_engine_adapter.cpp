@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chess/fen.h"
 #include "core/engine_adapter.h"
 #include "platform/process.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::filesystem::path STOCKFISH = "/usr/games/stockfish";
-const std::string START(kx::STANDARD_START_FEN);
+const std::string START(kx::chess::START_FEN);
 
 // The simplest correct UCI client: blocking reads on the calling thread, no queues, no parsing.
 class DirectEngine {

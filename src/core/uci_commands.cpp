@@ -63,7 +63,7 @@ std::string position_command(std::string_view fen, const std::optional<GameHisto
         const auto reached = _replay(*history);
         const auto wanted = chess::read_fen(fen, chess::FenMode::TOLERANT);
         if (reached && wanted && _same_position(*reached, *wanted.value)) {
-            std::string command = history->start_fen == STANDARD_START_FEN ? std::string("position startpos")
+            std::string command = history->start_fen == chess::START_FEN ? std::string("position startpos")
                                                                            : "position fen " + history->start_fen;
             if (!history->moves.empty()) command += " moves";
             for (const std::string& move : history->moves) command += " " + move;

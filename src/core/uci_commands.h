@@ -11,7 +11,6 @@
 
 namespace kx {
 
-inline constexpr std::string_view STANDARD_START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 inline constexpr double OWN_PACE_TIMEOUT_S = 3600.0;
 
 // Milliseconds; fractions are cut off when sent.

@@ -86,7 +86,7 @@ TEST_F(QuellonAdapter, MoveNowEndsADeepSearchAtOnce) {
 TEST_F(QuellonAdapter, GameHistoryAndPositionsWithoutMoves) {
     SearchLimits limits;
     limits.depth = 4;
-    const GameHistory history{std::string(STANDARD_START_FEN), {"e2e4", "e7e5", "g1f3", "b8c6"}};
+    const GameHistory history{std::string(chess::START_FEN), {"e2e4", "e7e5", "g1f3", "b8c6"}};
     const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     EXPECT_TRUE(legal_in(fen, adapter_->best_move_from_fen({fen, limits, history, {}})));
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "core/uci_commands.h"
+#include "core/chess/fen.h"
 
 namespace kx::testing {
 
-inline const std::string START(STANDARD_START_FEN);
+inline const std::string START(chess::START_FEN);
 
 }  // namespace kx::testing

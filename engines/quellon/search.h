@@ -1,7 +1,7 @@
 #pragma once
 // The search: iterative deepening over a principal-variation alpha-beta search with a quiescence
-// search at the leaves, the transposition table, null-move and late-move reductions, check and
-// singular extensions and a little pruning of hopeless quiet moves near the leaves. A search limited only
+// search at the leaves, the transposition table, null-move and late-move reductions, check
+// extensions and a little pruning of hopeless quiet moves near the leaves. A search limited only
 // by depth plays at that depth's strength (depth_strength.h).
 //
 // A Searcher belongs to the engine and is driven by one search thread at a time; the command
@@ -97,8 +97,6 @@ private:
     std::uint64_t nodes_ = 0;
     bool stopped_ = false;
     int eval_stack_[MAX_PLY + 2] = {};
-    // Per ply, the move a singular-extension test leaves out.
-    chess::Move excluded_[MAX_PLY + 2];
     chess::Move pv_[MAX_PLY + 2][MAX_PLY + 2];
     int pv_length_[MAX_PLY + 2] = {};
     std::vector<chess::Move> root_pv_;

@@ -25,6 +25,11 @@ int _default_window_height() {
     return std::min(680, std::max(560, screen_height - 140));
 }
 
+Json _ui_section(const Json& settings) {
+    const auto ui = settings.find("ui");
+    return ui != settings.end() && ui->is_object() ? *ui : Json::object();
+}
+
 }  // namespace
 
 RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
@@ -46,10 +51,13 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     openings_ = OpeningDatabase::load();
     delivered_ = delivered_engine_paths();
     engine_path_ = delivered_.treva96;
-    _start_standard_engine();
-    _restore_saved_engine_control();
-    _apply_saved_options();
-    _restore_window_geometry();
+    // The settings file is read once for all that start-up restores from it.
+    const Json settings = _read_engine_config();
+    _start_standard_engine(settings);
+    const Json ui = _ui_section(settings);
+    _restore_saved_engine_control(ui);
+    _apply_saved_options(ui);
+    _restore_window_geometry(ui);
 }
 
 RetroChessApp::~RetroChessApp() { _shutdown_play_loop(); }
@@ -68,17 +76,7 @@ void RetroChessApp::_save_ui_setting(std::string_view key, const Json& value) co
     save_ui_setting(_standard_engine_config_path(), key, value);
 }
 
-namespace {
-
-Json _ui_section(const Json& settings) {
-    const auto ui = settings.find("ui");
-    return ui != settings.end() && ui->is_object() ? *ui : Json::object();
-}
-
-}  // namespace
-
-void RetroChessApp::_restore_saved_engine_control() {
-    const Json ui = _ui_section(_read_engine_config());
+void RetroChessApp::_restore_saved_engine_control(const Json& ui) {
     const auto saved = ui.find("engine_control");
     if (saved == ui.end() || !saved->is_object() || saved->empty()) return;
     EngineControlRestore restored = restore_engine_control(ui, engine_control_);
@@ -86,8 +84,7 @@ void RetroChessApp::_restore_saved_engine_control() {
     if (restored.error) diagnostic_log("saved engine control ignored: " + *restored.error);
 }
 
-void RetroChessApp::_apply_saved_options() {
-    const Json ui = _ui_section(_read_engine_config());
+void RetroChessApp::_apply_saved_options(const Json& ui) {
     options_ = saved_console_options(ui, options_);
     apply_scheme(kx::palette(), options_.scheme);
     if (const auto folder = folder_for_label(options_.pieces)) pieces_->set_theme(*folder);
@@ -96,8 +93,7 @@ void RetroChessApp::_apply_saved_options() {
     if (const auto mode = ui.find("play_mode"); mode != ui.end() && *mode == HUMAN_VS_HUMAN) mode_ = HUMAN_VS_HUMAN;
 }
 
-void RetroChessApp::_restore_window_geometry() {
-    const Json ui = _ui_section(_read_engine_config());
+void RetroChessApp::_restore_window_geometry(const Json& ui) {
     const auto window = ui.find("window");
     if (window == ui.end() || !window->is_object()) return;
     const QScreen* screen = QGuiApplication::primaryScreen();

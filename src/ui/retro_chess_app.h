@@ -81,7 +81,7 @@ public:
     void _write_engine_config(const Json& data) const;
     void _save_ui_setting(std::string_view key, const Json& value) const;
 
-    void _restore_window_geometry();
+    void _restore_window_geometry(const Json& ui);
     void _save_window_geometry();
 
     // Board and move input.
@@ -145,9 +145,10 @@ protected:
 
 private:
     // Construction steps.
-    void _start_standard_engine();
-    void _restore_saved_engine_control();
-    void _apply_saved_options();
+    void _start_standard_engine(const Json& settings);
+    // Each from the settings file's "ui" section.
+    void _restore_saved_engine_control(const Json& ui);
+    void _apply_saved_options(const Json& ui);
 
     // Layout (retro_chess_app_layout.cpp).
     void _build_main_area();

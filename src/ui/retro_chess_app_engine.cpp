@@ -8,8 +8,7 @@
 
 namespace kx {
 
-void RetroChessApp::_start_standard_engine() {
-    const Json settings = _read_engine_config();
+void RetroChessApp::_start_standard_engine(const Json& settings) {
     StandardEngineChoice choice = choose_standard_engine(settings, delivered_);
     engine_path_ = choice.path;
     engine_entry_ = std::move(choice.entry);

@@ -10,6 +10,7 @@
 
 #include "render/console_fonts.h"
 #include "render/palette.h"
+#include "render/qt_text.h"
 
 namespace kx {
 
@@ -33,23 +34,21 @@ StepperColours _colours(const QuellonPalette* p) {
             std::string(WALNUT_EDGE)};
 }
 
-QString _q(const std::string& text) { return QString::fromStdString(text); }
-
 QString _key_style(const StepperColours& c) {
     return QString(
                "QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 0px; }"
                "QPushButton:pressed { background: %4; border-style: inset; }"
                "QPushButton:disabled { color: %5; }")
-        .arg(_q(c.key), _q(c.text), _q(shade(c.key, 1.25)), _q(c.key_pressed), _q(c.muted));
+        .arg(qstring(c.key), qstring(c.text), qstring(shade(c.key, 1.25)), qstring(c.key_pressed), qstring(c.muted));
 }
 
 QString _field_style(const StepperColours& c) {
     return QString(
                "QLineEdit { background: %1; color: %2; border: 1px inset %3; padding: %4px %4px; }"
                "QLineEdit:disabled { background: %1; color: %5; }")
-        .arg(_q(c.field), _q(c.text), _q(shade(c.field, 0.6)))
+        .arg(qstring(c.field), qstring(c.text), qstring(shade(c.field, 0.6)))
         .arg(FIELD_PAD)
-        .arg(_q(c.muted));
+        .arg(qstring(c.muted));
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ Stepper::Stepper(QWidget* parent, double low, double high, double step, int deci
 
 void Stepper::shift(int direction) {
     const double value = stepped(field_->text().toStdString(), low_, high_, step_, direction, decimals_);
-    field_->setText(QString::fromStdString(stepper_text(value, decimals_)));
+    field_->setText(qstring(stepper_text(value, decimals_)));
 }
 
 QString Stepper::text() const { return field_->text(); }

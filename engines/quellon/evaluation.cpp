@@ -36,6 +36,7 @@ struct Pair {
 constexpr Pair MATERIAL[6] = {{85, 110}, {325, 300}, {340, 320}, {470, 530}, {960, 980}, {0, 0}};
 constexpr int PHASE_WEIGHT[6] = {0, 1, 1, 2, 4, 0};
 constexpr int FULL_PHASE = 24;
+constexpr int FULL_SCALE = 64;
 
 // Piece-square tables from White's side, written as the board is seen: a8 top left, h1 bottom right.
 // clang-format off
@@ -238,7 +239,9 @@ public:
         total += b_.side_to_move() == WHITE ? TEMPO : TEMPO * -1;
         phase = std::min(phase, FULL_PHASE);
         int eg = total.eg;
-        eg = eg * endgame_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up();
+        // An ending known to be drawish is not one to drive the king into a corner in.
+        const int scale = endgame_scale(eg > 0 ? WHITE : BLACK);
+        eg = eg * scale / FULL_SCALE + (scale == FULL_SCALE ? mop_up() : 0);
         const int blended = (total.mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
         return b_.side_to_move() == WHITE ? blended : -blended;
     }
@@ -396,14 +399,16 @@ private:
         return p;
     }
 
+    // Out of FULL_SCALE: how much of the stronger side's endgame advantage counts.
     int endgame_scale(Color strong) const {
         const Color weak = ~strong;
         if (b_.pieces(strong, PAWN)) {
+            if (is_wrong_bishop_draw(strong)) return 0;
             if (non_pawn_count(strong) == 1 && non_pawn_count(weak) == 1 &&
                 popcount(b_.pieces(BISHOP)) == 2 && popcount(b_.pieces(strong, BISHOP)) == 1 &&
                 bool(b_.pieces(strong, BISHOP) & LIGHT_SQUARES) != bool(b_.pieces(weak, BISHOP) & LIGHT_SQUARES))
-                return 32;
-            return 64;
+                return FULL_SCALE / 2;
+            return FULL_SCALE;
         }
         // Without pawns, a minor piece more is not enough to win, nor are two knights.
         const int advantage = non_pawn_material(strong) - non_pawn_material(weak);
@@ -411,7 +416,22 @@ private:
         if (b_.pieces(strong) == (b_.pieces(strong, KNIGHT) | b_.pieces(strong, KING)) &&
             popcount(b_.pieces(strong, KNIGHT)) <= 2)
             return 4;
-        return 64;
+        return FULL_SCALE;
+    }
+
+    // Only rook's pawns on one file and bishops that cannot cover their promotion square, with the
+    // other king in that corner and no piece of its own: it cannot be driven out, a draw.
+    bool is_wrong_bishop_draw(Color strong) const {
+        const Color weak = ~strong;
+        const Bitboard pawns = b_.pieces(strong, PAWN), bishops = b_.pieces(strong, BISHOP);
+        if (!bishops || non_pawn_count(strong) != popcount(bishops) || non_pawn_count(weak) != 0) return false;
+        int file = -1;
+        if (!(pawns & ~file_bb(0))) file = 0;
+        if (!(pawns & ~file_bb(7))) file = 7;
+        if (file < 0) return false;
+        const Square promotion = make_square(file, strong == WHITE ? 7 : 0);
+        const Bitboard corner_colour = (LIGHT_SQUARES & square_bb(promotion)) ? LIGHT_SQUARES : ~LIGHT_SQUARES;
+        return !(bishops & corner_colour) && distance(b_.king_square(weak), promotion) <= 1;
     }
 
     int non_pawn_material(Color c) const {

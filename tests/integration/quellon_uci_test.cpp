@@ -350,5 +350,30 @@ TEST_F(QuellonUci, EvaluationIsTheSameForBothColours) {
     }
 }
 
+// Endings where the extra material cannot win must not look won, or the search trades into them.
+TEST_F(QuellonUci, DrawnEndingsDoNotLookWon) {
+    struct EndingCase {
+        const char* fen;
+        int lowest;
+        int highest;
+        const char* what;
+    };
+    const EndingCase cases[] = {
+        {"k7/P7/8/4K3/3B4/8/8/8 w - - 0 1", -100, 100, "rook's pawn, bishop of the wrong colour, king in the corner"},
+        {"7k/P7/8/2B5/8/8/5K2/8 w - - 0 1", 500, 5000, "the same with the defending king too far away"},
+        {"7k/8/6KP/8/8/8/8/2B5 w - - 0 1", 500, 5000, "the bishop covers the promotion square"},
+        {"8/8/8/8/8/1NN5/8/k5K1 b - - 0 1", -150, 150, "two knights against a bare king"},
+    };
+    for (const EndingCase& c : cases) {
+        engine_->send(std::string("position fen ") + c.fen);
+        engine_->send("eval");
+        const auto lines = engine_->read_until("Static evaluation:", ANSWER_TIMEOUT);
+        ASSERT_TRUE(lines) << c.what;
+        const int score = std::stoi(lines->back().substr(lines->back().find(':') + 1));
+        EXPECT_GE(score, c.lowest) << c.what;
+        EXPECT_LE(score, c.highest) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kx

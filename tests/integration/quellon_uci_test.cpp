@@ -66,6 +66,15 @@ protected:
         return lines.value_or(std::vector<std::string>{});
     }
 
+    // The engine's "Static evaluation: N" line for `fen`; empty when it does not come.
+    std::string static_evaluation(const std::string& fen) {
+        engine_->send("position fen " + fen);
+        engine_->send("eval");
+        const auto lines = engine_->read_until("Static evaluation:", ANSWER_TIMEOUT);
+        EXPECT_TRUE(lines) << fen;
+        return lines ? lines->back() : std::string();
+    }
+
     // The move of the last "bestmove" line, checked for legality in `fen`.
     static void expect_legal_bestmove(const std::vector<std::string>& lines, const std::string& fen) {
         ASSERT_FALSE(lines.empty());
@@ -337,16 +346,9 @@ TEST_F(QuellonUci, EvaluationIsTheSameForBothColours) {
         "6k1/8/8/8/3B4/8/8/2N3K1 w - - 0 1",
         "8/8/8/3k4/8/8/1P6/1K6 b - - 0 1",
     };
-    const auto eval = [&](const std::string& fen) {
-        engine_->send("position fen " + fen);
-        engine_->send("eval");
-        const auto lines = engine_->read_until("Static evaluation:", ANSWER_TIMEOUT);
-        EXPECT_TRUE(lines) << fen;
-        return lines ? lines->back() : std::string();
-    };
     for (const char* fen : fens) {
         ASSERT_TRUE(chess::read_fen(mirrored(fen))) << mirrored(fen);
-        EXPECT_EQ(eval(fen), eval(mirrored(fen))) << fen << " / " << mirrored(fen);
+        EXPECT_EQ(static_evaluation(fen), static_evaluation(mirrored(fen))) << fen << " / " << mirrored(fen);
     }
 }
 
@@ -365,11 +367,9 @@ TEST_F(QuellonUci, DrawnEndingsDoNotLookWon) {
         {"8/8/8/8/8/1NN5/8/k5K1 b - - 0 1", -150, 150, "two knights against a bare king"},
     };
     for (const EndingCase& c : cases) {
-        engine_->send(std::string("position fen ") + c.fen);
-        engine_->send("eval");
-        const auto lines = engine_->read_until("Static evaluation:", ANSWER_TIMEOUT);
-        ASSERT_TRUE(lines) << c.what;
-        const int score = std::stoi(lines->back().substr(lines->back().find(':') + 1));
+        const std::string line = static_evaluation(c.fen);
+        ASSERT_FALSE(line.empty()) << c.what;
+        const int score = std::stoi(line.substr(line.find(':') + 1));
         EXPECT_GE(score, c.lowest) << c.what;
         EXPECT_LE(score, c.highest) << c.what;
     }

@@ -321,6 +321,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         if (prunable && losing_capture && depth <= FUTILITY_DEPTH && !see_at_least(board_, m, -100 * depth)) continue;
 
         board_.make_move(m);
+        table_.prefetch(board_.key());
         const bool gives_check = board_.in_check();
         if (prunable && !tactical && !gives_check && depth <= FUTILITY_DEPTH) {
             const int late_limit = 3 + depth * depth * (improving ? 2 : 1);
@@ -418,6 +419,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
             if (!see_at_least(board_, m, 0)) continue;
         }
         board_.make_move(m);
+        table_.prefetch(board_.key());
         const int score = -quiescence(-beta, -alpha, ply + 1, pv_node);
         board_.unmake_move();
         if (stopped_) return 0;

@@ -38,6 +38,8 @@ public:
     void new_search() { generation_ = std::uint8_t(generation_ + 1); }
 
     [[nodiscard]] bool probe(chess::zobrist::Key key, TableHit& hit) const;
+    // Starts loading the position's bucket into the cache, ahead of its probe.
+    void prefetch(chess::zobrist::Key key) const { __builtin_prefetch(&bucket(key)); }
     void store(chess::zobrist::Key key, chess::Move move, int score, int eval, int depth, Bound bound);
 
     // Permille of entries written in this search, from a sample.
@@ -52,7 +54,8 @@ private:
         std::uint8_t depth = 0;
         std::uint8_t generation_and_bound = 0;  // generation in the high six bits, bound in the low two
     };
-    struct Bucket {
+    // Aligned so that a probe touches one cache line, not two.
+    struct alignas(64) Bucket {
         Entry entries[4];
     };
     static_assert(sizeof(Bucket) == 64);

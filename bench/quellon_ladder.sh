@@ -8,7 +8,8 @@
 #
 # $OPENINGS names another openings file (default bench/openings.txt), e.g. to add games to a run.
 # Needs a build (build/release by default, or $BUILD) with QuellonCpp and uci_match, and
-# /usr/games/stockfish. One game runs at a time. Games and results go to $OUT (build/ladder).
+# /usr/games/stockfish. $JOBS games run at a time (default 1; the engines search on one thread each,
+# so up to one game per processor). Games and results go to $OUT (build/ladder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAMES=${1:-40}
@@ -23,6 +24,7 @@ STOCKFISH=${STOCKFISH:-/usr/games/stockfish}
 # rating is done; later iterations do not change it. Capping its depth there saves time; the
 # move time is only a safety net.
 SF_MOVETIME=${SF_MOVETIME:-3000}
+JOBS=${JOBS:-1}
 ADJUDICATION=(--resign-cp 1000 --resign-moves 5 --max-plies 300)
 for tool in "$QUELLON" "$MATCH" "$STOCKFISH"; do
   [[ -x $tool ]] || { echo "missing $tool: build first" >&2; exit 1; }
@@ -66,7 +68,7 @@ for ((i = ${#LADDER[@]} - 1; i >= 0; --i)); do
     args=(--second "$QUELLON" --second-go "depth $up_depth")
   fi
   "$MATCH" --first "$QUELLON" --first-go "depth $depth" "${args[@]}" --openings "$OPENINGS" \
-    --games "$GAMES" "${ADJUDICATION[@]}" --pgn "$OUT/$file.pgn" >"$OUT/$file.log"
+    --games "$GAMES" --concurrency "$JOBS" "${ADJUDICATION[@]}" --pgn "$OUT/$file.pgn" >"$OUT/$file.log"
   score=$(sed -n 's/^SCORE .*(\([0-9.]*\)%)$/\1/p' "$OUT/$file.log")
   read -r diff margin < <(sed -n 's/^ELO \([-+0-9]*\) +- \([0-9]*\)$/\1 \2/p' "$OUT/$file.log")
   faults=$(sed -n 's/^FAULTS first \([0-9]*\) .*/\1/p' "$OUT/$file.log")

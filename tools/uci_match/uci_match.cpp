@@ -5,20 +5,25 @@
 //   uci_match --first PATH --second PATH [--first-go "depth 5"] [--second-go "movetime 100"]
 //             [--first-option Name=Value]... [--second-option Name=Value]...
 //             [--tc SECONDS+INCREMENT] [--openings FILE] [--games N] [--max-plies N]
-//             [--resign-cp CP --resign-moves N] [--move-timeout S] [--pgn FILE]
+//             [--resign-cp CP --resign-moves N] [--move-timeout S] [--pgn FILE] [--concurrency N]
 //
+// --concurrency N plays N games at a time, each pair of games with engine processes of its own;
+// lines of finished games come in the order they finish, each with its number.
 // A go text of "clock" plays with the --tc clock. An openings file holds one opening a line: UCI
 // moves from the start position, or "fen <FEN>" with optional "moves ..."; '#' starts a comment.
 // The last line of output is "FAULTS first <n> second <n>".
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/chess/fen.h"
@@ -53,6 +58,7 @@ struct Settings {
     int resign_moves = 4;
     int move_timeout_s = 120;
     std::string pgn_file;
+    int concurrency = 1;
 };
 
 struct Opening {
@@ -101,6 +107,7 @@ Settings parse_arguments(int argc, char** argv) {
             else if (arg == "--resign-moves") s.resign_moves = std::stoi(value);
             else if (arg == "--move-timeout") s.move_timeout_s = std::stoi(value);
             else if (arg == "--pgn") s.pgn_file = value;
+            else if (arg == "--concurrency") s.concurrency = std::stoi(value);
             else if (arg == "--tc") {
                 const auto plus = value.find('+');
                 s.base_s = std::stod(value.substr(0, plus));
@@ -112,6 +119,7 @@ Settings parse_arguments(int argc, char** argv) {
     }
     if (s.engines[0].path.empty() || s.engines[1].path.empty()) usage("--first and --second are required");
     if (s.games < 1) usage("--games must be at least 1");
+    if (s.concurrency < 1) usage("--concurrency must be at least 1");
     return s;
 }
 
@@ -355,56 +363,96 @@ GameResult play_game(Player* players[2], int white, const Opening& opening, cons
     return r;
 }
 
+// What the games played so far add up to, shared by the threads that play them.
+class MatchRecord {
+public:
+    explicit MatchRecord(const std::string& pgn_file) {
+        if (!pgn_file.empty()) pgn_.open(pgn_file, std::ios::app);
+    }
+
+    void add(int game, const GameResult& r, chess::PgnGame& record, const std::string& white_name,
+             const std::string& black_name) {
+        const double white_points = r.white_engine == 0 ? r.first_points : 1 - r.first_points;
+        const std::string result = white_points == 1 ? "1-0" : white_points == 0 ? "0-1" : "1/2-1/2";
+        const std::lock_guard lock(mutex_);
+        if (r.first_points == 1)
+            ++score_.wins;
+        else if (r.first_points == 0)
+            ++score_.losses;
+        else
+            ++score_.draws;
+        if (r.faulty_engine >= 0) ++faults_[r.faulty_engine];
+        std::printf("game %d: %s - %s %s (%s, %zu plies)%s%s\n", game + 1, white_name.c_str(), black_name.c_str(),
+                    result.c_str(), r.reason.c_str(), record.moves.size(), r.detail.empty() ? "" : ": ",
+                    r.detail.c_str());
+        std::fflush(stdout);
+        if (pgn_) {
+            record.set_tag("Event", "uci_match");
+            record.set_tag("Round", std::to_string(game + 1));
+            record.set_tag("White", white_name);
+            record.set_tag("Black", black_name);
+            record.set_tag("Result", result);
+            record.set_tag("Termination", r.reason);
+            record.result = result;
+            pgn_ << chess::write_pgn(record) << "\n\n";
+            pgn_.flush();
+        }
+    }
+
+    void print_summary(const std::string& first_name, const std::string& second_name) const {
+        const tools::EloEstimate elo = tools::estimate_elo(score_);
+        std::printf("SCORE %s vs %s: +%d =%d -%d  %.1f/%d (%.1f%%)\n", first_name.c_str(), second_name.c_str(),
+                    score_.wins, score_.draws, score_.losses, score_.wins + 0.5 * score_.draws, score_.games(),
+                    100 * score_.fraction());
+        std::printf("ELO %s\n", tools::elo_text(elo).c_str());
+        std::printf("FAULTS first %d second %d\n", faults_[0], faults_[1]);
+    }
+
+private:
+    std::mutex mutex_;
+    tools::MatchScore score_;
+    int faults_[2] = {0, 0};
+    std::ofstream pgn_;
+};
+
+// One pair of engine processes that plays games one after another.
+struct Table {
+    EngineConfig configs[2];
+    Player first, second;
+
+    explicit Table(const Settings& s)
+        : configs{s.engines[0], s.engines[1]}, first(configs[0], s.move_timeout_s), second(configs[1], s.move_timeout_s) {}
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings s = parse_arguments(argc, argv);
     const std::vector<Opening> openings = read_openings(s.openings_file);
-    Player first(s.engines[0], s.move_timeout_s), second(s.engines[1], s.move_timeout_s);
-    Player* players[2] = {&first, &second};
-    for (int i = 0; i < 2; ++i)
-        if (!players[i]->ensure_started()) usage("cannot start " + s.engines[i].path);
-
-    tools::MatchScore score;
-    int faults[2] = {0, 0};
-    std::ofstream pgn;
-    if (!s.pgn_file.empty()) pgn.open(s.pgn_file, std::ios::app);
-    for (int game = 0; game < s.games; ++game) {
-        const Opening& opening = openings[std::size_t(game / 2) % openings.size()];
-        const int white = game % 2;
-        chess::PgnGame record;
-        const GameResult r = play_game(players, white, opening, s, record);
-        const double white_points = r.white_engine == 0 ? r.first_points : 1 - r.first_points;
-        const std::string result = white_points == 1 ? "1-0" : white_points == 0 ? "0-1" : "1/2-1/2";
-        if (r.first_points == 1)
-            ++score.wins;
-        else if (r.first_points == 0)
-            ++score.losses;
-        else
-            ++score.draws;
-        if (r.faulty_engine >= 0) ++faults[r.faulty_engine];
-        const int w = r.white_engine;
-        std::printf("game %d: %s - %s %s (%s, %zu plies)%s%s\n", game + 1, players[w]->name().c_str(),
-                    players[1 - w]->name().c_str(), result.c_str(), r.reason.c_str(), record.moves.size(),
-                    r.detail.empty() ? "" : ": ", r.detail.c_str());
-        std::fflush(stdout);
-        if (pgn) {
-            record.set_tag("Event", "uci_match");
-            record.set_tag("Round", std::to_string(game + 1));
-            record.set_tag("White", players[w]->name());
-            record.set_tag("Black", players[1 - w]->name());
-            record.set_tag("Result", result);
-            record.set_tag("Termination", r.reason);
-            record.result = result;
-            pgn << chess::write_pgn(record) << "\n\n";
-            pgn.flush();
-        }
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int t = 0; t < std::min(s.concurrency, s.games); ++t) {
+        tables.push_back(std::make_unique<Table>(s));
+        Player* players[2] = {&tables.back()->first, &tables.back()->second};
+        for (int i = 0; i < 2; ++i)
+            if (!players[i]->ensure_started()) usage("cannot start " + s.engines[i].path);
     }
-    const tools::EloEstimate elo = tools::estimate_elo(score);
-    std::printf("SCORE %s vs %s: +%d =%d -%d  %.1f/%d (%.1f%%)\n", first.name().c_str(), second.name().c_str(),
-                score.wins, score.draws, score.losses, score.wins + 0.5 * score.draws, score.games(),
-                100 * score.fraction());
-    std::printf("ELO %s\n", tools::elo_text(elo).c_str());
-    std::printf("FAULTS first %d second %d\n", faults[0], faults[1]);
+
+    MatchRecord match(s.pgn_file);
+    std::atomic<int> next_game{0};
+    const auto play = [&](Table& table) {
+        Player* players[2] = {&table.first, &table.second};
+        for (int game = next_game++; game < s.games; game = next_game++) {
+            const Opening& opening = openings[std::size_t(game / 2) % openings.size()];
+            chess::PgnGame record;
+            const GameResult r = play_game(players, game % 2, opening, s, record);
+            const int w = r.white_engine;
+            match.add(game, r, record, players[w]->name(), players[1 - w]->name());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < tables.size(); ++t) threads.emplace_back(play, std::ref(*tables[t]));
+    play(*tables.front());
+    for (std::thread& thread : threads) thread.join();
+    match.print_summary(tables.front()->first.name(), tables.front()->second.name());
     return 0;
 }

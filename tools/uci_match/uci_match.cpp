@@ -7,7 +7,7 @@
 //             [--tc SECONDS+INCREMENT] [--openings FILE] [--games N] [--max-plies N]
 //             [--resign-cp CP --resign-moves N] [--move-timeout S] [--pgn FILE] [--concurrency N]
 //
-// --concurrency N plays N games at a time, each pair of games with engine processes of its own;
+// --concurrency N plays N games at a time, each on a pair of engine processes of its own;
 // lines of finished games come in the order they finish, each with its number.
 // A go text of "clock" plays with the --tc clock. An openings file holds one opening a line: UCI
 // moves from the start position, or "fen <FEN>" with optional "moves ..."; '#' starts a comment.

@@ -64,6 +64,10 @@ struct Settings {
 struct Opening {
     std::string fen;  // empty: the start position
     std::vector<std::string> moves;
+    // Checked when the file is read, so that a bad opening stops the match before any game.
+    chess::Board start;
+    std::vector<chess::Move> played;
+    chess::Board after;  // the position the engines take over
 };
 
 enum class Fault { NONE, ILLEGAL, CRASH, HANG };
@@ -146,7 +150,20 @@ std::vector<Opening> read_openings(const std::string& file) {
                 opening.moves.push_back(word);
             }
         }
-        if (!opening.fen.empty() || !opening.moves.empty()) openings.push_back(opening);
+        if (opening.fen.empty() && opening.moves.empty()) continue;
+        if (!opening.fen.empty()) {
+            auto parsed = chess::read_fen(opening.fen, chess::FenMode::TOLERANT);
+            if (!parsed) usage("bad opening FEN: " + parsed.error);
+            opening.start = *parsed.value;
+        }
+        opening.after = opening.start;
+        for (const std::string& text : opening.moves) {
+            const auto m = chess::parse_uci_move(opening.after, text);
+            if (!m) usage("illegal opening move " + text);
+            opening.after.make_move(*m);
+            opening.played.push_back(*m);
+        }
+        openings.push_back(opening);
     }
     if (openings.empty()) usage(file + " holds no opening");
     return openings;
@@ -279,21 +296,10 @@ GameResult play_game(Player* players[2], int white, const Opening& opening, cons
         r.detail = std::move(detail);
     };
 
-    chess::Board board;
-    if (!opening.fen.empty()) {
-        auto parsed = chess::read_fen(opening.fen, chess::FenMode::TOLERANT);
-        if (!parsed) usage("bad opening FEN: " + parsed.error);
-        board = *parsed.value;
-    }
-    record.start = board;
-    std::vector<std::string> moves;
-    for (const std::string& text : opening.moves) {
-        const auto m = chess::parse_uci_move(board, text);
-        if (!m) usage("illegal opening move " + text);
-        board.make_move(*m);
-        record.moves.push_back(*m);
-        moves.push_back(text);
-    }
+    chess::Board board = opening.after;
+    record.start = opening.start;
+    record.moves = opening.played;
+    std::vector<std::string> moves = opening.moves;
     // Index into `players` of the side to move, for each colour.
     const chess::Color first_mover = board.side_to_move();
     const auto engine_of = [&](chess::Color c) { return c == first_mover ? white : 1 - white; };

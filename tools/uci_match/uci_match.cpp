@@ -44,7 +44,6 @@ struct EngineConfig {
     std::string path;
     std::string go = "movetime 100";
     std::vector<std::pair<std::string, std::string>> options;
-    std::string name;  // from "id name"
 };
 
 struct Settings {
@@ -172,7 +171,7 @@ std::vector<Opening> read_openings(const std::string& file) {
 // One engine process with what the match knows of it.
 class Player {
 public:
-    Player(EngineConfig& config, int move_timeout_s) : config_(config), move_timeout_(seconds(move_timeout_s)) {}
+    Player(const EngineConfig& config, int move_timeout_s) : config_(config), move_timeout_(seconds(move_timeout_s)) {}
 
     // Starts the engine if it is not running; false when it does not come up.
     bool ensure_started() {
@@ -187,7 +186,7 @@ public:
         const auto lines = pipe_->read_until("uciok", seconds(30));
         if (!lines) return false;
         for (const std::string& line : *lines)
-            if (line.rfind("id name ", 0) == 0) config_.name = line.substr(8);
+            if (line.rfind("id name ", 0) == 0) name_ = line.substr(8);
         for (const auto& [name, value] : config_.options) pipe_->send("setoption name " + name + " value " + value);
         return ready();
     }
@@ -245,11 +244,12 @@ public:
 
     // After a crash or hang: the process goes and a new one starts with the next game.
     void discard() { pipe_.reset(); }
-    [[nodiscard]] const std::string& name() const { return config_.name.empty() ? config_.path : config_.name; }
+    [[nodiscard]] const std::string& name() const { return name_.empty() ? config_.path : name_; }
     [[nodiscard]] const std::string& go() const { return config_.go; }
 
 private:
-    EngineConfig& config_;
+    const EngineConfig& config_;
+    std::string name_;  // from "id name"
     milliseconds move_timeout_;
     std::unique_ptr<UciPipe> pipe_;
 };
@@ -423,11 +423,9 @@ private:
 
 // One pair of engine processes that plays games one after another.
 struct Table {
-    EngineConfig configs[2];
     Player first, second;
 
-    explicit Table(const Settings& s)
-        : configs{s.engines[0], s.engines[1]}, first(configs[0], s.move_timeout_s), second(configs[1], s.move_timeout_s) {}
+    explicit Table(const Settings& s) : first(s.engines[0], s.move_timeout_s), second(s.engines[1], s.move_timeout_s) {}
 };
 
 }  // namespace

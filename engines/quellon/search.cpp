@@ -49,8 +49,6 @@ bool has_pieces(const Board& board, Color c) {
     return (board.pieces(c) & ~board.pieces(c, PAWN) & ~board.pieces(c, KING)) != 0;
 }
 
-bool is_draw(const Board& board) { return board.halfmove_clock() >= 100 || board.repetition_count() >= 2; }
-
 }  // namespace
 
 std::string uci_score(int score) {
@@ -95,6 +93,7 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     Move previous_best;
     int changes = 0;
     Move reported_best;
+    path_keys_[0] = board_.key();
     for (int depth = 1; depth <= max_depth; ++depth) {
         root_depth_ = depth;
         seldepth_ = 0;
@@ -237,6 +236,19 @@ int Searcher::root_search(int alpha, int beta, int depth) {
     return best_score;
 }
 
+// A position met before within the search is a draw: the side that wants one can repeat it. One
+// met only in the game before the search is not, unless this is its third time: the other side
+// may well play something else on the way.
+bool Searcher::is_draw(int ply) {
+    const zobrist::Key key = board_.key();
+    path_keys_[ply] = key;
+    if (board_.halfmove_clock() >= 100) return true;
+    const int reach = std::min(ply, board_.halfmove_clock());
+    for (int back = 4; back <= reach; back += 2)
+        if (path_keys_[ply - back] == key) return true;
+    return board_.repetition_count() >= 3;
+}
+
 void Searcher::update_pv(int ply, Move m) {
     pv_[ply][0] = m;
     const int child = ply + 1;
@@ -264,7 +276,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     if (stopped_) return 0;
     seldepth_ = std::max(seldepth_, ply);
 
-    if (is_draw(board_)) return DRAW_SCORE;
+    if (is_draw(ply)) return DRAW_SCORE;
     if (ply >= MAX_PLY - 1) return evaluate(board_);
     alpha = std::max(alpha, mated_in(ply));
     beta = std::min(beta, mate_in(ply + 1));
@@ -384,7 +396,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     if (nodes_ % CHECK_INTERVAL == 0 || limits_.nodes > 0) check_limits();
     if (stopped_) return 0;
     seldepth_ = std::max(seldepth_, ply);
-    if (is_draw(board_)) return DRAW_SCORE;
+    if (is_draw(ply)) return DRAW_SCORE;
     if (ply >= MAX_PLY - 1) return evaluate(board_);
 
     const zobrist::Key key = board_.key();

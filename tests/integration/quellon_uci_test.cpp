@@ -168,6 +168,33 @@ TEST_F(QuellonUci, FindsMatesAndScoresThemAsMates) {
     }
 }
 
+// A lost side cannot save itself by going back to a position of the game: the other side need not
+// repeat. Only a third occurrence is a draw.
+TEST_F(QuellonUci, OnlyAThirdOccurrenceOfAGamePositionIsADraw) {
+    struct RepetitionCase {
+        const char* moves;
+        bool drawn;
+        const char* what;
+    };
+    const RepetitionCase cases[] = {
+        {"g8h8 e1e2 h8g8 e2e1", false, "Kh8 would be the position's second occurrence"},
+        {"g8h8 e1e2 h8g8 e2e1 g8h8 e1e2 h8g8 e2e1", true, "Kh8 would be its third occurrence"},
+    };
+    for (const RepetitionCase& c : cases) {
+        const auto lines = search(std::string("position fen 6k1/8/8/8/8/8/5PPP/3QR1K1 b - - 0 1 moves ") + c.moves,
+                                  "go depth 4");
+        ASSERT_GE(lines.size(), 2u) << c.what;
+        const std::string& info = lines[lines.size() - 2];
+        if (c.drawn) {
+            EXPECT_EQ(field(info, "cp"), "0") << c.what << ": " << info;
+            EXPECT_EQ(words_of(lines.back())[1], "g8h8") << c.what;
+        } else {
+            const auto cp = field(info, "cp");
+            EXPECT_TRUE(field(info, "mate") || (cp && std::stoi(*cp) < -500)) << c.what << ": " << info;
+        }
+    }
+}
+
 TEST_F(QuellonUci, NoLegalMoveGivesBestmoveNone) {
     for (const char* fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
         for (const char* go : {"go depth 5", "go movetime 100", "go wtime 1000 btime 1000", "go nodes 100"}) {

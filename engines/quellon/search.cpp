@@ -93,7 +93,6 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     Move previous_best;
     int changes = 0;
     Move reported_best;
-    path_keys_[0] = board_.key();
     for (int depth = 1; depth <= max_depth; ++depth) {
         root_depth_ = depth;
         seldepth_ = 0;
@@ -239,14 +238,10 @@ int Searcher::root_search(int alpha, int beta, int depth) {
 // A position met before within the search is a draw: the side that wants one can repeat it. One
 // met only in the game before the search is not, unless this is its third time: the other side
 // may well play something else on the way.
-bool Searcher::is_draw(int ply) {
-    const zobrist::Key key = board_.key();
-    path_keys_[ply] = key;
+bool Searcher::is_draw(int ply) const {
     if (board_.halfmove_clock() >= 100) return true;
-    const int reach = std::min(ply, board_.halfmove_clock());
-    for (int back = 4; back <= reach; back += 2)
-        if (path_keys_[ply - back] == key) return true;
-    return board_.repetition_count() >= 3;
+    const int back = board_.repetition_distance();
+    return back > 0 && (back <= ply || board_.repetition_count() >= 3);
 }
 
 void Searcher::update_pv(int ply, Move m) {

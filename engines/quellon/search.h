@@ -73,8 +73,7 @@ private:
     int root_search(int alpha, int beta, int depth);
     int search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed);
     int quiescence(int alpha, int beta, int ply, bool pv_node);
-    // Also records the node's position for the repetitions of the plies below it.
-    bool is_draw(int ply);
+    [[nodiscard]] bool is_draw(int ply) const;
 
     void check_limits();
     void update_pv(int ply, chess::Move m);
@@ -99,7 +98,6 @@ private:
     std::uint64_t nodes_ = 0;
     bool stopped_ = false;
     int eval_stack_[MAX_PLY + 2] = {};
-    chess::zobrist::Key path_keys_[MAX_PLY + 2] = {};  // the positions from the root to the current node
     chess::Move pv_[MAX_PLY + 2][MAX_PLY + 2];
     int pv_length_[MAX_PLY + 2] = {};
     std::vector<chess::Move> root_pv_;

@@ -145,9 +145,11 @@ TEST(Board, RepetitionsAreCountedSinceTheLastIrreversibleMove) {
     for (int round = 1; round <= 4; ++round) {
         for (const char* m : shuffle) play(board, {m});
         EXPECT_EQ(board.repetition_count(), round + 1);
+        EXPECT_EQ(board.repetition_distance(), 4);
     }
     play(board, {"e2e4"});
     EXPECT_EQ(board.repetition_count(), 1);
+    EXPECT_EQ(board.repetition_distance(), 0);
     board.unmake_move();
     EXPECT_EQ(board.repetition_count(), 5);
 }

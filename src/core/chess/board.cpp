@@ -197,6 +197,14 @@ void Board::unmake_move() {
     halfmove_clock_ = undo.halfmove_clock;
 }
 
+int Board::repetition_distance() const {
+    const int plies = int(undo_.size());
+    const int reach = std::min(plies, halfmove_clock_);
+    for (int back = 2; back <= reach; back += 2)
+        if (undo_[plies - back].key == key_) return back;
+    return 0;
+}
+
 int Board::repetition_count() const {
     int count = 1;
     const int plies = int(undo_.size());

@@ -78,6 +78,8 @@ public:
     // How often the current position has occurred since the last capture or pawn move, counting
     // itself (1 when it is new). Only positions on the move stack are known.
     [[nodiscard]] int repetition_count() const;
+    // How many plies back the current position last occurred, 0 when it is new.
+    [[nodiscard]] int repetition_distance() const;
 
     // Editing. Each clears the move stack.
     void clear();

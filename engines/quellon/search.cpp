@@ -24,12 +24,17 @@ constexpr int NULL_MOVE_DEPTH_STEP = 8;
 constexpr double LATE_MOVE_REDUCTION_BASE = 0.25;
 constexpr double LATE_MOVE_REDUCTION_DIVISOR = 5.0;
 // A search to a fixed depth from here on (the Grandmaster level) leaves out the reductions that grow
-// with depth and move count: the strongest level buys its strength with the time its window gives it.
+// with depth and move count and extends singular moves: the strongest level buys its strength with
+// the time its window gives it.
 constexpr int FULL_WIDTH_FIXED_DEPTH = 11;
 constexpr int NULL_MOVE_MIN_DEPTH = 3;
 constexpr int FUTILITY_DEPTH = 3;
 constexpr int FUTILITY_MARGIN = 110;  // base and per ply
 constexpr int LATE_MOVE_PRUNING_DEPTH = 2;
+// A table move whose score no other move comes near is searched one ply deeper.
+constexpr int SINGULAR_MIN_DEPTH = 6;
+constexpr int SINGULAR_TABLE_DEPTH_SLACK = 3;
+constexpr int SINGULAR_MARGIN = 2;  // per ply of depth
 constexpr int QUIESCENCE_DELTA = 200;
 constexpr int NO_EVAL = -INFINITE_SCORE;
 // How often (in nodes) the clock and the stop signal are looked at.
@@ -66,7 +71,7 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     plan_ = plan_time(limits, board.side_to_move(), overhead_ms);
     const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
                             !limits.ponder;
-    scaled_reductions_ = !(depth_only && limits.depth >= FULL_WIDTH_FIXED_DEPTH);
+    full_width_ = depth_only && limits.depth >= FULL_WIDTH_FIXED_DEPTH;
     nodes_ = 0;
     stopped_ = false;
     completed_depth_ = 0;
@@ -282,7 +287,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     TableHit hit;
     const bool found = table_.probe(key, hit);
     const Move table_move = found ? hit.move : Move();
-    if (found && !pv_node && hit.depth >= depth) {
+    const Move excluded = excluded_[ply];
+    if (found && !pv_node && excluded.is_none() && hit.depth >= depth) {
         const int stored = score_from_table(hit.score, ply);
         if (hit.bound == Bound::EXACT || (hit.bound == Bound::LOWER && stored >= beta) ||
             (hit.bound == Bound::UPPER && stored <= alpha))
@@ -293,7 +299,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     eval_stack_[ply] = static_eval;
     const bool improving = !in_check && ply >= 2 && static_eval > eval_stack_[ply - 2];
 
-    if (!pv_node && !in_check && !is_mate_score(beta)) {
+    if (!pv_node && !in_check && excluded.is_none() && !is_mate_score(beta)) {
         if (depth <= REVERSE_FUTILITY_DEPTH && static_eval - REVERSE_FUTILITY_MARGIN * depth >= beta)
             return static_eval;
         if (null_allowed && depth >= NULL_MOVE_MIN_DEPTH && static_eval >= beta &&
@@ -322,10 +328,25 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     int move_count = 0;
 
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) {
+        if (m == excluded) continue;
         const bool tactical = is_tactical(board_, m);
         const bool losing_capture = picker.last_was_losing_capture();
         const bool prunable = !pv_node && !in_check && move_count > 0 && best_score > -MATE_BOUND;
         if (prunable && losing_capture && depth <= FUTILITY_DEPTH && !see_at_least(board_, m, -100 * depth)) continue;
+
+        int singular_extension = 0;
+        if (full_width_ && m == table_move && excluded.is_none() && depth >= SINGULAR_MIN_DEPTH && ply < root_depth_ &&
+            hit.depth >= depth - SINGULAR_TABLE_DEPTH_SLACK && hit.bound != Bound::UPPER && !is_mate_score(hit.score)) {
+            const int singular_beta = score_from_table(hit.score, ply) - SINGULAR_MARGIN * depth;
+            excluded_[ply] = m;
+            const int others = search(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, false, false);
+            excluded_[ply] = Move();
+            if (stopped_) return 0;
+            if (others < singular_beta)
+                singular_extension = 1;
+            else if (singular_beta >= beta)
+                return singular_beta;  // more than one move beats beta: this node will fail high
+        }
 
         board_.make_move(m);
         table_.prefetch(board_.key());
@@ -340,7 +361,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         }
         ++move_count;
         // Checks are searched one ply deeper, within reason.
-        const int extension = gives_check && ply < 2 * root_depth_ ? 1 : 0;
+        const int extension = gives_check && ply < 2 * root_depth_ ? 1 : singular_extension;
         const int new_depth = depth - 1 + extension;
 
         int score;
@@ -349,7 +370,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         } else {
             int reduction = 0;
             if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !gives_check && !in_check) {
-                reduction = scaled_reductions_ ? REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)] : 0;
+                reduction = full_width_ ? 0 : REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)];
                 if (pv_node) --reduction;
                 if (!improving) ++reduction;
                 if (m == history_.killer(ply, 0) || m == history_.killer(ply, 1)) --reduction;
@@ -378,6 +399,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         if (!tactical && quiet_count < 64) quiets_tried[quiet_count++] = m;
     }
 
+    // A search without one of the moves knows nothing worth keeping about the position.
+    if (!excluded.is_none()) return best_score;
     const Bound bound = best_score >= beta            ? Bound::LOWER
                         : best_score > original_alpha ? Bound::EXACT
                                                       : Bound::UPPER;

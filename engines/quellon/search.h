@@ -1,8 +1,9 @@
 #pragma once
 // The search: iterative deepening over a principal-variation alpha-beta search with a quiescence
 // search at the leaves, the transposition table, null-move and late-move reductions, check
-// extensions and a little pruning of hopeless quiet moves near the leaves. A search limited only
-// by depth plays at that depth's strength (depth_strength.h).
+// extensions (and singular ones at the deepest fixed depths) and a little pruning of hopeless quiet
+// moves near the leaves. A search limited only by depth plays at that depth's strength
+// (depth_strength.h).
 //
 // A Searcher belongs to the engine and is driven by one search thread at a time; the command
 // thread talks to a running search only through SearchSignals.
@@ -91,13 +92,16 @@ private:
     std::vector<RootMove> root_moves_;
     chess::Move best_move_;
     int root_depth_ = 0;
-    // Late moves are reduced more the deeper the node and the later the move (see FULL_WIDTH_FIXED_DEPTH).
-    bool scaled_reductions_ = true;
+    // A fixed-depth search from FULL_WIDTH_FIXED_DEPTH on: late moves are not reduced more the deeper
+    // the node and the later the move, and a table move no other move comes near is extended.
+    bool full_width_ = false;
     int completed_depth_ = 0;
     int seldepth_ = 0;
     std::uint64_t nodes_ = 0;
     bool stopped_ = false;
     int eval_stack_[MAX_PLY + 2] = {};
+    // Per ply, the move a singular-extension test leaves out.
+    chess::Move excluded_[MAX_PLY + 2];
     chess::Move pv_[MAX_PLY + 2][MAX_PLY + 2];
     int pv_length_[MAX_PLY + 2] = {};
     std::vector<chess::Move> root_pv_;

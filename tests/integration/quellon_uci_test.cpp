@@ -156,14 +156,17 @@ TEST_F(QuellonUci, FindsMatesAndScoresThemAsMates) {
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", "1"},
         {"k7/8/2K5/8/8/8/8/7Q w - - 0 1", nullptr, "2"},
     };
-    for (const MateCase& c : MATES) {
-        const auto lines = search(std::string("position fen ") + c.fen, "go depth 6");
-        ASSERT_GE(lines.size(), 2u);
-        const std::string& info = lines[lines.size() - 2];
-        EXPECT_EQ(field(info, "score"), "mate") << info;
-        EXPECT_EQ(field(info, "mate"), c.score) << info;
-        if (c.move) {
-            EXPECT_EQ(words_of(lines.back())[1], c.move);
+    // Depth 12 is the Grandmaster search (full width, singular extensions): a mate is scored the same there.
+    for (const char* go : {"go depth 6", "go depth 12"}) {
+        for (const MateCase& c : MATES) {
+            const auto lines = search(std::string("position fen ") + c.fen, go);
+            ASSERT_GE(lines.size(), 2u);
+            const std::string& info = lines[lines.size() - 2];
+            EXPECT_EQ(field(info, "score"), "mate") << go << ": " << info;
+            EXPECT_EQ(field(info, "mate"), c.score) << go << ": " << info;
+            if (c.move) {
+                EXPECT_EQ(words_of(lines.back())[1], c.move) << go;
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
-// First and cached draws of the console's instruments: a deck key (face, caption), a key LED and a
-// 340-pixel glass window. "first" empties the cache before every draw; "cached" draws what the cache
-// holds (for the glass window: the parts are cached, the content is composed anew each time, as when
-// the clock ticks). Goal: a cached draw under 50 microseconds.
+// First and cached draws of the console's instruments: a deck key (face, caption), a key LED, a
+// 340-pixel glass window and a tall one (the engine output's LCD dragged to 1200 pixels). "first"
+// empties the cache before every draw; "cached" draws what the cache holds (for the glass window: the
+// parts are cached, the content is composed anew each time, as when the clock ticks). Goal: a cached
+// draw under 50 microseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@ using namespace kx;
 
 constexpr double CAPTION_PX = 8.0 * 96.0 / 72.0;
 const QSize GLASS_SIZE(340, 120);
+const QSize TALL_GLASS_SIZE(310, 1210);
 
 void _deck_key(bool first, benchmark::State& state) {
     for (auto _ : state) {
@@ -39,11 +41,11 @@ void _led(bool first, benchmark::State& state) {
     }
 }
 
-void _glass(bool first, benchmark::State& state) {
-    const QImage content = colour_image(inner_size(GLASS_SIZE).size, QColor("#101214"));
+void _glass(QSize size, bool first, benchmark::State& state) {
+    const QImage content = colour_image(inner_size(size).size, QColor("#101214"));
     for (auto _ : state) {
         if (first) clear_glass_cache();
-        QImage window = glass(GLASS_SIZE, content, "#6B4329");
+        QImage window = glass(size, content, "#6B4329");
         benchmark::DoNotOptimize(window);
     }
 }
@@ -52,8 +54,9 @@ void BM_DeckKeyFirst(benchmark::State& state) { _deck_key(true, state); }
 void BM_DeckKeyCached(benchmark::State& state) { _deck_key(false, state); }
 void BM_LedFirst(benchmark::State& state) { _led(true, state); }
 void BM_LedCached(benchmark::State& state) { _led(false, state); }
-void BM_Glass340First(benchmark::State& state) { _glass(true, state); }
-void BM_Glass340Cached(benchmark::State& state) { _glass(false, state); }
+void BM_Glass340First(benchmark::State& state) { _glass(GLASS_SIZE, true, state); }
+void BM_Glass340Cached(benchmark::State& state) { _glass(GLASS_SIZE, false, state); }
+void BM_GlassTallFirst(benchmark::State& state) { _glass(TALL_GLASS_SIZE, true, state); }
 
 BENCHMARK(BM_DeckKeyFirst)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeckKeyCached)->Unit(benchmark::kMicrosecond);
@@ -61,6 +64,7 @@ BENCHMARK(BM_LedFirst)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LedCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glass340First)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glass340Cached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassTallFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

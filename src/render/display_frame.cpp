@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,14 +80,17 @@ GlassParts _draw_parts(QSize size, std::string_view panel, double depth) {
         auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(i * s + k));
         std::fill(row + i * s, row + (i + gw) * s, qRgba(0, 0, 0, std::clamp(alpha, 0, 255)));
     }
-    const int shadow_columns = std::max(2, _round(0.03 * gw)) * s;
+    const int shadow_columns = std::max(2, _round(0.03 * gw)) * s;  // narrower than the glass, 8 or more wide
+    std::vector<int> column_alpha(static_cast<size_t>(shadow_columns));
+    for (int k = 0; k < shadow_columns; ++k) {
+        const int alpha = static_cast<int>(70 * depth * std::pow(1.0 - static_cast<double>(k) / shadow_columns, 1.8));
+        column_alpha[static_cast<size_t>(k)] = std::clamp(alpha, 0, 255);
+    }
     for (int y = i * s; y < (i + gh) * s; ++y) {
         auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-        for (int k = 0; k < shadow_columns && k < gw * s; ++k) {
-            const int alpha =
-                static_cast<int>(70 * depth * std::pow(1.0 - static_cast<double>(k) / shadow_columns, 1.8));
+        for (int k = 0; k < shadow_columns; ++k) {
             // Where the top shadow already darkens, the two add up instead of the weaker one winning.
-            const int below = qAlpha(row[i * s + k]), a = std::clamp(alpha, 0, 255);
+            const int below = qAlpha(row[i * s + k]), a = column_alpha[static_cast<size_t>(k)];
             row[i * s + k] = qRgba(0, 0, 0, below + a * (255 - below) / 255);
         }
     }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -14,6 +15,9 @@ namespace {
 constexpr double LANCZOS_LOBES = 3.0;
 constexpr double BICUBIC_SUPPORT = 2.0;
 constexpr double GAUSSIAN_REACH = 4.0;  // kernel half-width in standard deviations
+// A blur this many times wider than this runs on a copy reduced that many times, where its radius is
+// this wide.
+constexpr double REDUCED_BLUR_RADIUS = 8.0;
 
 bool _is_grey(const QImage& image) { return image.format() == QImage::Format_Grayscale8; }
 
@@ -102,7 +106,8 @@ std::vector<Taps> _resample_taps(int source, int target, ResizeFilter filter) {
     return taps;
 }
 
-// Pixels as floats, channels interleaved: 1 for grey, 4 (red, green, blue, alpha; premultiplied) for colour.
+// Pixels as floats, channels interleaved as the image stores them: 1 for grey, 4 (premultiplied colour,
+// in memory order) for colour. The filters treat every channel alike, so the order does not matter to them.
 struct Plane {
     int width = 0, height = 0, channels = 1;
     std::vector<float> values;
@@ -110,68 +115,115 @@ struct Plane {
     const float* row(int y) const { return values.data() + static_cast<size_t>(y) * width * channels; }
 };
 
+// Where a pixel of a colour image keeps its alpha.
+constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
+
+int _channels(const QImage& image) { return _is_grey(image) ? 1 : 4; }
+
 Plane _to_plane(const QImage& image) {
-    Plane plane{image.width(), image.height(), _is_grey(image) ? 1 : 4, {}};
+    Plane plane{image.width(), image.height(), _channels(image), {}};
     plane.values.resize(static_cast<size_t>(plane.width) * plane.height * plane.channels);
-    for (int y = 0; y < plane.height; ++y) {
-        float* target = plane.row(y);
-        if (plane.channels == 1) {
-            const uchar* source = image.constScanLine(y);
-            for (int x = 0; x < plane.width; ++x) target[x] = source[x];
-            continue;
-        }
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < plane.width; ++x) {
-            float* p = target + x * 4;
-            p[0] = qRed(source[x]);
-            p[1] = qGreen(source[x]);
-            p[2] = qBlue(source[x]);
-            p[3] = qAlpha(source[x]);
-        }
-    }
+    const int values = plane.width * plane.channels;
+    for (int y = 0; y < plane.height; ++y) std::copy_n(image.constScanLine(y), values, plane.row(y));
     return plane;
+}
+
+// `image` with its edge pixels repeated on each side, as many times as asked.
+QImage _edge_padded(const QImage& image, int left, int top, int right, int bottom) {
+    const int channels = _channels(image), width = image.width();
+    QImage padded(width + left + right, image.height() + top + bottom, image.format());
+    for (int y = 0; y < padded.height(); ++y) {
+        const uchar* in = image.constScanLine(std::clamp(y - top, 0, image.height() - 1));
+        uchar* out = padded.scanLine(y);
+        for (int x = 0; x < left; ++x) std::copy_n(in, channels, out + x * channels);
+        std::copy_n(in, width * channels, out + left * channels);
+        for (int x = left + width; x < padded.width(); ++x)
+            std::copy_n(in + (width - 1) * channels, channels, out + x * channels);
+    }
+    return padded;
+}
+
+// Each factor x factor block of `image` (whose sides the factor divides) as one pixel, its average:
+// a reduction without the ringing a sharper filter adds at edges.
+QImage _block_averaged(const QImage& image, int factor) {
+    const int channels = _channels(image);
+    const int width = image.width() / factor, values = width * channels, area = factor * factor;
+    QImage result(width, image.height() / factor, image.format());
+    std::vector<int> sums(static_cast<size_t>(values));
+    for (int y = 0; y < result.height(); ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int k = 0; k < factor; ++k) {
+            const uchar* in = image.constScanLine(y * factor + k);
+            for (int x = 0; x < width; ++x)
+                for (int j = 0; j < factor; ++j)
+                    for (int c = 0; c < channels; ++c)
+                        sums[static_cast<size_t>(x * channels + c)] += in[(x * factor + j) * channels + c];
+        }
+        uchar* out = result.scanLine(y);
+        for (int i = 0; i < values; ++i) out[i] = static_cast<uchar>((sums[static_cast<size_t>(i)] + area / 2) / area);
+    }
+    return result;
+}
+
+// One row of floats back to pixels.
+void _store_row(const float* source, uchar* target, int width, int channels) {
+    if (channels == 1) {
+        for (int x = 0; x < width; ++x) target[x] = _clamp_byte(source[x]);
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        const float* p = source + x * 4;
+        uchar* q = target + x * 4;
+        // Ringing may push a colour past its alpha; premultiplied colour must not exceed it.
+        const uchar a = _clamp_byte(p[ALPHA_BYTE]);
+        for (int c = 0; c < 4; ++c) q[c] = c == ALPHA_BYTE ? a : std::min(_clamp_byte(p[c]), a);
+    }
 }
 
 QImage _from_plane(const Plane& plane) {
     QImage image(plane.width, plane.height,
                  plane.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < plane.height; ++y) {
-        const float* source = plane.row(y);
-        if (plane.channels == 1) {
-            uchar* target = image.scanLine(y);
-            for (int x = 0; x < plane.width; ++x) target[x] = _clamp_byte(source[x]);
-            continue;
-        }
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < plane.width; ++x) {
-            const float* p = source + x * 4;
-            // Ringing may push a colour past its alpha; premultiplied colour must not exceed it.
-            const uchar a = _clamp_byte(p[3]);
-            target[x] = qRgba(std::min(_clamp_byte(p[0]), a), std::min(_clamp_byte(p[1]), a),
-                              std::min(_clamp_byte(p[2]), a), a);
-        }
-    }
+    for (int y = 0; y < plane.height; ++y) _store_row(plane.row(y), image.scanLine(y), plane.width, plane.channels);
     return image;
 }
 
-Plane _resample_rows(const Plane& source, const std::vector<Taps>& taps) {
-    const int width = static_cast<int>(taps.size());
-    Plane target{width, source.height, source.channels, {}};
-    target.values.assign(static_cast<size_t>(width) * source.height * source.channels, 0.0f);
-    const int n = source.channels;
-    for (int y = 0; y < source.height; ++y) {
-        const float* in = source.row(y);
-        float* out = target.row(y);
-        for (int x = 0; x < width; ++x) {
-            const Taps& t = taps[static_cast<size_t>(x)];
-            float* o = out + x * n;
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float w = t.weights[k];
-                const float* p = in + (t.start + static_cast<int>(k)) * n;
-                for (int c = 0; c < n; ++c) o[c] += w * p[c];
-            }
+// One row resampled along its length: `in` holds the source pixels, `out` gets one per tap. The
+// channel count is a constant, so that a colour pixel's four sums go together.
+template <int CHANNELS>
+void _resample_row(const float* in, float* out, const std::vector<Taps>& taps) {
+    std::fill_n(out, taps.size() * CHANNELS, 0.0f);
+    for (size_t x = 0; x < taps.size(); ++x) {
+        const Taps& t = taps[x];
+        float* o = out + x * CHANNELS;
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const float w = t.weights[k];
+            const float* p = in + (t.start + static_cast<int>(k)) * CHANNELS;
+            for (int c = 0; c < CHANNELS; ++c) o[c] += w * p[c];
         }
     }
+}
+
+void _resample_row(const float* in, float* out, const std::vector<Taps>& taps, int channels) {
+    if (channels == 1)
+        _resample_row<1>(in, out, taps);
+    else
+        _resample_row<4>(in, out, taps);
+}
+
+// One target row of a resampling along y, made straight from the rows of `image` that the taps name.
+void _resample_image_column(const QImage& image, const Taps& taps, float* out, int values) {
+    std::fill_n(out, values, 0.0f);
+    for (size_t k = 0; k < taps.weights.size(); ++k) {
+        const float w = taps.weights[k];
+        const uchar* in = image.constScanLine(taps.start + static_cast<int>(k));
+        for (int i = 0; i < values; ++i) out[i] += w * in[i];
+    }
+}
+
+Plane _resample_rows(const Plane& source, const std::vector<Taps>& taps) {
+    Plane target{static_cast<int>(taps.size()), source.height, source.channels, {}};
+    target.values.resize(static_cast<size_t>(target.width) * target.height * target.channels);
+    for (int y = 0; y < source.height; ++y) _resample_row(source.row(y), target.row(y), taps, source.channels);
     return target;
 }
 
@@ -276,24 +328,39 @@ QImage resized(const QImage& input, QSize size, ResizeFilter filter) {
     const QImage image = _working(input);
     if (image.isNull()) return image;
     if (image.size() == size) return image;
-    Plane plane = _to_plane(image);
+    const int channels = _channels(image);
+    const std::vector<Taps> row_taps = _resample_taps(image.width(), size.width(), filter);
+    const std::vector<Taps> column_taps = _resample_taps(image.height(), size.height(), filter);
+    // The first pass is held to the range of a pixel, as if stored, so ringing does not add up.
+    const auto clamp = [](float* begin, size_t count) {
+        for (float* v = begin; v != begin + count; ++v) *v = std::clamp(*v, 0.0f, 255.0f);
+    };
     // The axis that grows more (or shrinks less) goes first, as in ImageMagick, so results agree.
     const bool rows_first =
         static_cast<double>(size.width()) / image.width() > static_cast<double>(size.height()) / image.height();
-    // The first pass is held to the range of a pixel, as if stored, so ringing does not add up.
-    const auto clamp = [](Plane& p) {
-        for (float& v : p.values) v = std::clamp(v, 0.0f, 255.0f);
-    };
     if (rows_first) {
-        plane = _resample_rows(plane, _resample_taps(image.width(), size.width(), filter));
-        clamp(plane);
-        plane = _resample_columns(plane, _resample_taps(image.height(), size.height(), filter));
-    } else {
-        plane = _resample_columns(plane, _resample_taps(image.height(), size.height(), filter));
-        clamp(plane);
-        plane = _resample_rows(plane, _resample_taps(image.width(), size.width(), filter));
+        Plane across{size.width(), image.height(), channels, {}};
+        across.values.resize(static_cast<size_t>(across.width) * across.height * channels);
+        std::vector<float> source_row(static_cast<size_t>(image.width()) * channels);
+        for (int y = 0; y < image.height(); ++y) {
+            std::copy_n(image.constScanLine(y), source_row.size(), source_row.begin());
+            _resample_row(source_row.data(), across.row(y), row_taps, channels);
+            clamp(across.row(y), static_cast<size_t>(across.width) * channels);
+        }
+        return _from_plane(_resample_columns(across, column_taps));
     }
-    return _from_plane(plane);
+    // Along y first, one target row at a time: a reduction of a large drawing never holds it as floats.
+    QImage result(size, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
+    std::vector<float> column(static_cast<size_t>(image.width()) * channels);
+    std::vector<float> row(static_cast<size_t>(size.width()) * channels);
+    for (int y = 0; y < size.height(); ++y) {
+        _resample_image_column(image, column_taps[static_cast<size_t>(y)], column.data(),
+                               static_cast<int>(column.size()));
+        clamp(column.data(), column.size());
+        _resample_row(column.data(), row.data(), row_taps, channels);
+        _store_row(row.data(), result.scanLine(y), size.width(), channels);
+    }
+    return result;
 }
 
 std::vector<AxisTaps> resample_taps(int source, int target, ResizeFilter filter) {
@@ -314,6 +381,18 @@ QImage gaussian_blur(const QImage& input, double radius) {
     const QImage image = _working(input);
     if (radius < 0.05 || image.isNull()) return image;
     const int half = std::max(1, static_cast<int>(std::ceil(GAUSSIAN_REACH * radius)));
+    // A wide blur keeps nothing finer than its radius, so a reduced copy loses nothing it would show,
+    // and the work no longer grows with the radius. The edges are repeated as far as the kernel
+    // reaches, to a size the factor divides, so the edges come out as a direct blur has them.
+    const int factor = static_cast<int>(radius / REDUCED_BLUR_RADIUS);
+    if (factor >= 2) {
+        const int margin = (half + factor - 1) / factor * factor;
+        const int right = margin + (factor - image.width() % factor) % factor;
+        const int bottom = margin + (factor - image.height() % factor) % factor;
+        const QImage padded = _edge_padded(image, margin, margin, right, bottom);
+        const QImage blurred = gaussian_blur(_block_averaged(padded, factor), radius / factor);
+        return resized(blurred, padded.size(), ResizeFilter::bicubic).copy(QRect(QPoint(margin, margin), image.size()));
+    }
     std::vector<float> kernel(static_cast<size_t>(2 * half + 1));
     double sum = 0.0;
     for (int k = -half; k <= half; ++k) {
@@ -439,16 +518,22 @@ QImage linear_gradient(QSize size, QLineF line, const QColor& from, const QColor
     const double length2 = dx * dx + dy * dy;
     const QRgb a = from.rgba(), b = to.rgba();
     const auto premultiplied = [](QRgb c, int channel) { return channel * qAlpha(c) / 255.0; };
+    const auto colour_at = [&](int x, int y) {
+        double t = length2 > 0 ? ((x + 0.5 - line.x1()) * dx + (y + 0.5 - line.y1()) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const auto lerp = [t](double p, double q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
+        return qRgba(lerp(premultiplied(a, qRed(a)), premultiplied(b, qRed(b))),
+                     lerp(premultiplied(a, qGreen(a)), premultiplied(b, qGreen(b))),
+                     lerp(premultiplied(a, qBlue(a)), premultiplied(b, qBlue(b))), lerp(qAlpha(a), qAlpha(b)));
+    };
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            double t = length2 > 0 ? ((x + 0.5 - line.x1()) * dx + (y + 0.5 - line.y1()) * dy) / length2 : 0.0;
-            t = std::clamp(t, 0.0, 1.0);
-            const auto lerp = [t](double p, double q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
-            row[x] = qRgba(lerp(premultiplied(a, qRed(a)), premultiplied(b, qRed(b))),
-                           lerp(premultiplied(a, qGreen(a)), premultiplied(b, qGreen(b))),
-                           lerp(premultiplied(a, qBlue(a)), premultiplied(b, qBlue(b))), lerp(qAlpha(a), qAlpha(b)));
+        // Along a vertical line every row is one colour: the bezels are drawn large, four times over.
+        if (dx == 0) {
+            std::fill_n(row, image.width(), colour_at(0, y));
+            continue;
         }
+        for (int x = 0; x < image.width(); ++x) row[x] = colour_at(x, y);
     }
     return image;
 }

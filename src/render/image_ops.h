@@ -43,7 +43,8 @@ struct AxisTaps {
 [[nodiscard]] QImage reduced(const QImage& image, int scale);
 
 // Gaussian blur whose radius is the kernel's standard deviation; pixels beyond the edge repeat the
-// edge. A radius below 0.05 returns the image unchanged.
+// edge. A radius below 0.05 returns the image unchanged. From a radius of 16 the blur runs on a
+// reduced copy, within a level or two of the direct result and in time that no longer grows with it.
 [[nodiscard]] QImage gaussian_blur(const QImage& image, double radius);
 
 // The smallest / largest value in the size x size square around each pixel (size odd, >= 1; an even

@@ -18,6 +18,7 @@ constexpr double GAUSSIAN_REACH = 4.0;  // kernel half-width in standard deviati
 // A blur this many times wider than this runs on a copy reduced that many times, where its radius is
 // this wide.
 constexpr double REDUCED_BLUR_RADIUS = 8.0;
+constexpr int REDUCED_BLUR_EDGE_BLOCKS = 3;
 
 bool _is_grey(const QImage& image) { return image.format() == QImage::Format_Grayscale8; }
 
@@ -382,11 +383,12 @@ QImage gaussian_blur(const QImage& input, double radius) {
     if (radius < 0.05 || image.isNull()) return image;
     const int half = std::max(1, static_cast<int>(std::ceil(GAUSSIAN_REACH * radius)));
     // A wide blur keeps nothing finer than its radius, so a reduced copy loses nothing it would show,
-    // and the work no longer grows with the radius. The edges are repeated as far as the kernel
-    // reaches, to a size the factor divides, so the edges come out as a direct blur has them.
+    // and the work no longer grows with the radius. The copy's blur repeats its edge pixels, which a
+    // few blocks of repeated edge make the averages of the image's own; the blocks also keep the
+    // enlargement's reach inside, and round the size up to one the factor divides.
     const int factor = static_cast<int>(radius / REDUCED_BLUR_RADIUS);
     if (factor >= 2) {
-        const int margin = (half + factor - 1) / factor * factor;
+        const int margin = REDUCED_BLUR_EDGE_BLOCKS * factor;
         const int right = margin + (factor - image.width() % factor) % factor;
         const int bottom = margin + (factor - image.height() % factor) % factor;
         const QImage padded = _edge_padded(image, margin, margin, right, bottom);

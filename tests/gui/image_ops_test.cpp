@@ -287,6 +287,10 @@ TEST(ImageOps, GradientsShapesAndLevels) {
 
     const QImage blurred = gaussian_blur(grey_image({9, 9}, 200), 2.0);
     EXPECT_EQ(blurred.constScanLine(0)[0], 200);  // flat stays flat up to the edges
+    // A blur far wider than a small image, made on a reduced copy: still its size, still flat.
+    const QImage wide = gaussian_blur(grey_image({3, 2}, 90), 40.0);
+    ASSERT_EQ(wide.size(), QSize(3, 2));
+    EXPECT_EQ(wide.constScanLine(1)[2], 90);
     EXPECT_EQ(reduced(grey_image({41, 7}), 4).size(), QSize(10, 2));
 }
 

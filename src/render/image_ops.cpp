@@ -211,12 +211,14 @@ void _resample_row(const float* in, float* out, const std::vector<Taps>& taps, i
         _resample_row<4>(in, out, taps);
 }
 
-// One target row of a resampling along y, made straight from the rows of `image` that the taps name.
-void _resample_image_column(const QImage& image, const Taps& taps, float* out, int values) {
+// One target row of a resampling along y: the source rows the taps name, weighted and summed.
+// `source_row(i)` gives row i's values, the bytes of an image or the floats of a plane.
+template <typename SourceRow>
+void _resample_column_row(const Taps& taps, SourceRow source_row, float* out, int values) {
     std::fill_n(out, values, 0.0f);
     for (size_t k = 0; k < taps.weights.size(); ++k) {
         const float w = taps.weights[k];
-        const uchar* in = image.constScanLine(taps.start + static_cast<int>(k));
+        const auto* in = source_row(taps.start + static_cast<int>(k));
         for (int i = 0; i < values; ++i) out[i] += w * in[i];
     }
 }
@@ -229,19 +231,12 @@ Plane _resample_rows(const Plane& source, const std::vector<Taps>& taps) {
 }
 
 Plane _resample_columns(const Plane& source, const std::vector<Taps>& taps) {
-    const int height = static_cast<int>(taps.size());
-    Plane target{source.width, height, source.channels, {}};
-    target.values.assign(static_cast<size_t>(source.width) * height * source.channels, 0.0f);
-    const int row_values = source.width * source.channels;
-    for (int y = 0; y < height; ++y) {
-        const Taps& t = taps[static_cast<size_t>(y)];
-        float* out = target.row(y);
-        for (size_t k = 0; k < t.weights.size(); ++k) {
-            const float w = t.weights[k];
-            const float* in = source.row(t.start + static_cast<int>(k));
-            for (int i = 0; i < row_values; ++i) out[i] += w * in[i];
-        }
-    }
+    Plane target{source.width, static_cast<int>(taps.size()), source.channels, {}};
+    target.values.resize(static_cast<size_t>(target.width) * target.height * target.channels);
+    for (int y = 0; y < target.height; ++y)
+        _resample_column_row(
+            taps[static_cast<size_t>(y)], [&](int row) { return source.row(row); }, target.row(y),
+            source.width * source.channels);
     return target;
 }
 
@@ -355,8 +350,9 @@ QImage resized(const QImage& input, QSize size, ResizeFilter filter) {
     std::vector<float> column(static_cast<size_t>(image.width()) * channels);
     std::vector<float> row(static_cast<size_t>(size.width()) * channels);
     for (int y = 0; y < size.height(); ++y) {
-        _resample_image_column(image, column_taps[static_cast<size_t>(y)], column.data(),
-                               static_cast<int>(column.size()));
+        _resample_column_row(
+            column_taps[static_cast<size_t>(y)], [&](int source_y) { return image.constScanLine(source_y); },
+            column.data(), static_cast<int>(column.size()));
         clamp(column.data(), column.size());
         _resample_row(column.data(), row.data(), row_taps, channels);
         _store_row(row.data(), result.scanLine(y), size.width(), channels);

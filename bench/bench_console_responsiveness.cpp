@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app_config.h"
+#include "core/base/app_config.h"
 #include "ui/retro_chess_app.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/chess/fen.h"
-#include "core/engine_adapter.h"
+#include "core/engine/engine_adapter.h"
 #include "platform/process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/engine_display.h"
+#include "core/console/engine_display.h"
 #include "render/console_fonts.h"
 #include "ui/engine_output_box.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/machine_display.h"
+#include "core/machine/machine_display.h"
 
 namespace {
 

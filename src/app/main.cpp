@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_paths.h"
-#include "core/diagnostic_log.h"
-#include "core/version.h"
+#include "core/base/app_paths.h"
+#include "core/base/diagnostic_log.h"
+#include "core/base/version.h"
 #include "platform/app_identity.h"
 #include "render/console_fonts.h"
 #include "ui/console_application.h"

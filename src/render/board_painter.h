@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/board_geometry.h"
+#include "core/console/board_geometry.h"
 #include "core/chess/types.h"
 #include "render/move_led.h"
 

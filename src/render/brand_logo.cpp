@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "render/image_ops.h"
 
 namespace kx {

@@ -6,7 +6,7 @@
 #include <map>
 #include <tuple>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "render/bounded_cache.h"
 
 namespace kx {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "render/image_ops.h"
 
 namespace kx {

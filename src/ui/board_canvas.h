@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/board_geometry.h"
+#include "core/console/board_geometry.h"
 #include "render/board_painter.h"
 
 namespace kx {

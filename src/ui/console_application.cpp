@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "core/diagnostic_log.h"
+#include "core/base/diagnostic_log.h"
 
 namespace kx {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/diagnostic_log.h"
+#include "core/base/diagnostic_log.h"
 #include "render/fascia_panel.h"
 #include "render/palette.h"
 #include "ui/push_button.h"

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_config.h"
-#include "core/deck_flow.h"
+#include "core/base/app_config.h"
+#include "core/console/deck_flow.h"
 #include "render/brand_logo.h"
 #include "render/push_button_art.h"
 

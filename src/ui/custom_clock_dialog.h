@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/time_control.h"
+#include "core/game/time_control.h"
 #include "ui/console_form.h"
 
 namespace kx {

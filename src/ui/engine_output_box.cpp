@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "render/qt_text.h"
-#include "core/console_options.h"
+#include "core/console/console_options.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/lcd_display.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine_display.h"
+#include "core/console/engine_display.h"
 
 class QStackedLayout;
 class QTextEdit;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/status_text.h"
+#include "core/console/status_text.h"
 #include "render/fascia_strip.h"
 #include "render/palette.h"
 

@@ -1,6 +1,6 @@
 #include "ui/game_messages.h"
 
-#include "core/play_loop.h"
+#include "core/game/play_loop.h"
 #include "ui/console_dialog.h"
 
 namespace kx {

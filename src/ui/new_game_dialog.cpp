@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ascii_case.h"
-#include "core/quellon_levels.h"
+#include "core/base/ascii_case.h"
+#include "core/game/quellon_levels.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"
 #include "ui/stepper.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "core/chess/types.h"
-#include "core/engine_control.h"
-#include "core/time_control.h"
+#include "core/game/engine_control.h"
+#include "core/game/time_control.h"
 #include "ui/console_form.h"
 
 class QButtonGroup;

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "core/diagnostic_log.h"
-#include "core/engine_adapter.h"
-#include "core/smoke_test.h"
-#include "core/window_geometry.h"
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "core/console/smoke_test.h"
+#include "core/console/window_geometry.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"

@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "core/board_status.h"
-#include "core/move_input.h"
-#include "core/status_text.h"
+#include "core/console/board_status.h"
+#include "core/game/move_input.h"
+#include "core/console/status_text.h"
 #include "render/board_painter.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"

@@ -1,7 +1,7 @@
 // The engine output box: what the engine in use is doing, in the view the user chose, and its keys.
 
-#include "core/board_status.h"
-#include "core/engine_adapter.h"
+#include "core/console/board_status.h"
+#include "core/engine/engine_adapter.h"
 #include "ui/engine_output_box.h"
 #include "ui/push_button.h"
 #include "ui/retro_chess_app.h"

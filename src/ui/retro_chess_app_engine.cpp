@@ -1,9 +1,9 @@
 // The standard engine: chosen from the settings, started during construction, with TREVA96 as the
 // fall-back the user is warned about once the console stands.
 
-#include "core/diagnostic_log.h"
-#include "core/engine_adapter.h"
-#include "core/standard_engine.h"
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "core/engine/standard_engine.h"
 #include "ui/retro_chess_app.h"
 
 namespace kx {

@@ -10,9 +10,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "core/console_options.h"
+#include "core/console/console_options.h"
 #include "render/qt_text.h"
-#include "core/diagnostic_log.h"
+#include "core/base/diagnostic_log.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/palette.h"

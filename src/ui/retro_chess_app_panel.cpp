@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "core/diagnostic_log.h"
+#include "core/base/diagnostic_log.h"
 #include "render/clock_window.h"
 #include "render/console_fonts.h"
 #include "ui/clock_window_canvas.h"

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <chrono>
 
-#include "core/diagnostic_log.h"
-#include "core/engine_adapter.h"
-#include "core/human_think.h"
-#include "core/quellon_levels.h"
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "core/game/human_think.h"
+#include "core/game/quellon_levels.h"
 #include "render/clock_display.h"
 #include "render/palette.h"
 #include "ui/board_canvas.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/time_control.h"
+#include "core/game/time_control.h"
 #include "ui/styled_option_menu.h"
 
 namespace kx {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/display_line.h"
-#include "core/hd44780.h"
-#include "core/machine_display.h"
-#include "core/segment_decoding.h"
+#include "core/machine/display_line.h"
+#include "core/machine/hd44780.h"
+#include "core/machine/machine_display.h"
+#include "core/machine/segment_decoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -4,7 +4,7 @@
 
 #include <QFontInfo>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "render/push_button_art.h"
 #include "support/temp_folder.h"
 

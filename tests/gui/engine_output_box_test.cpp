@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/chess/fen.h"
-#include "core/engine_adapter.h"
+#include "core/engine/engine_adapter.h"
 #include "render/console_fonts.h"
 #include "render/lcd_display.h"
 #include "render/palette.h"

@@ -4,7 +4,7 @@
 
 #include <QFontMetrics>
 
-#include "core/status_text.h"
+#include "core/console/status_text.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/fascia_panel.h"

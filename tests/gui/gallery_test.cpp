@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QProcess>
 
-#include "core/console_options.h"
+#include "core/console/console_options.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
 #include "support/temp_folder.h"

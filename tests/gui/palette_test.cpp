@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/console_options.h"
+#include "core/console/console_options.h"
 
 namespace kx {
 namespace {

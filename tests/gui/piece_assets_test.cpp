@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <stdexcept>
 
-#include "core/app_paths.h"
-#include "core/console_options.h"
+#include "core/base/app_paths.h"
+#include "core/console/console_options.h"
 #include "support/temp_folder.h"
 
 namespace kx {

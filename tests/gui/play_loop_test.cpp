@@ -12,7 +12,7 @@
 #include <fstream>
 #include <map>
 
-#include "core/app_config.h"
+#include "core/base/app_config.h"
 #include "ui/board_canvas.h"
 #include "ui/console_dialog.h"
 #include "ui/new_game_dialog.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <set>
 
-#include "core/app_config.h"
+#include "core/base/app_config.h"
 #include "core/chess/fen.h"
-#include "core/diagnostic_log.h"
+#include "core/base/diagnostic_log.h"
 #include "ui/board_canvas.h"
 #include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"

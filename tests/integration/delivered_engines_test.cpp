@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "core/chess/movegen.h"
 #include "core/chess/uci_move.h"
 #include "support/uci_pipe.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/opening_names.h"
+#include "core/game/opening_names.h"
 #include "support/temp_folder.h"
 
 namespace kx {

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <regex>
 
-#include "core/engine_adapter.h"
-#include "core/machine_commands.h"
+#include "core/engine/engine_adapter.h"
+#include "core/machine/machine_commands.h"
 #include "support/start_position.h"
 #include "engine_test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/chess/fen.h"
 #include "core/chess/uci_move.h"
-#include "core/engine_adapter.h"
+#include "core/engine/engine_adapter.h"
 #include "support/start_position.h"
 #include "engine_test_support.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "core/machine_commands.h"
-#include "core/machine_display.h"
+#include "core/machine/machine_commands.h"
+#include "core/machine/machine_display.h"
 #include "support/child_process.h"
 #include "support/fake_emulator.h"
 #include "support/scoped_env.h"

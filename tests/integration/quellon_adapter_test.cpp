@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 #include "core/chess/fen.h"
 #include "core/chess/uci_move.h"
-#include "core/engine_adapter.h"
+#include "core/engine/engine_adapter.h"
 
 namespace kx {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/app_paths.h"
+#include "core/base/app_paths.h"
 
 namespace kx::testing {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_config.h"
-#include "core/atomic_file.h"
+#include "core/base/app_config.h"
+#include "core/base/atomic_file.h"
 #include "core/chess/board.h"
 #include "core/chess/san.h"
 #include "core/chess/uci_move.h"

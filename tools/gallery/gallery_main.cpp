@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console_options.h"
+#include "core/console/console_options.h"
 #include "gallery_pictures.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"

@@ -1,0 +1,252 @@
+#pragma once
+// The program's only channel to a chess engine.
+//
+// One adapter owns one engine process: it starts the engine file (an executable or an
+// emulator launcher), speaks UCI over its pipes, learns its name and options in the
+// handshake, sends option values and the opening book, searches, restarts an engine that
+// does not answer "stop", and shuts it down leaving no process behind.
+//
+// Ownership: adapters are shared (`create`); a worker that talks to one holds a reference.
+// The adapter owns its process, the two reader threads, its command file and its machine display.
+//
+// Threads: `best_move_from_fen`, `set_option` and `configure_opening_book` take the search
+// lock, so searches never overlap and options never land inside one; they run on a worker
+// (or the user-interface thread for options). `stop_search`, `new_game`, `clear_search`,
+// `close` and every accessor may be called from any thread without that lock; accessors
+// return copies.
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/engine/engine_process.h"
+#include "core/machine/machine_commands.h"
+#include "core/machine/machine_display.h"
+#include "core/machine/machine_exchange.h"
+#include "core/engine/uci_commands.h"
+#include "core/engine/uci_info.h"
+#include "core/engine/uci_options.h"
+
+namespace kx {
+
+inline constexpr double HANDSHAKE_TIMEOUT_S = 45.0;
+inline constexpr double EMULATOR_HANDSHAKE_S = 90.0;
+inline constexpr double FIRST_OUTPUT_WAIT_S = 20.0;
+inline constexpr std::size_t TIMED_OUTPUT_LINES = 200;
+// Name prefixes (lower case) of engines known not to answer "stop".
+inline constexpr std::string_view STOP_DEAF_ENGINES[] = {"treva 9.6"};
+
+inline constexpr double STOP_GRACE_SECONDS = 60.0;
+inline constexpr double STOP_REPLY_SECONDS = 4.0;
+inline constexpr int QUICK_MOVE_MS = 400;
+inline constexpr double QUICK_MOVE_WAIT_S = 10.0;
+inline constexpr double STOP_REPEAT_S = 6.0;
+inline constexpr double BOOK_INFERENCE_MAX_S = 1.5;
+inline constexpr std::size_t RAW_OUTPUT_LINES = 60;
+inline constexpr std::string_view NO_MOVE[] = {"(none)", "0000", "----"};
+
+// Waits that tests may shorten; the defaults are the program's.
+struct EngineTimings {
+    double first_output_wait_s = FIRST_OUTPUT_WAIT_S;
+    double stop_grace_s = STOP_GRACE_SECONDS;
+    double stop_reply_s = STOP_REPLY_SECONDS;
+    double quick_move_wait_s = QUICK_MOVE_WAIT_S;
+    double stop_repeat_s = STOP_REPEAT_S;
+};
+
+// An awaited token did not come.
+class HandshakeError : public std::runtime_error {
+public:
+    HandshakeError(const std::string& message, std::string token, std::string detail)
+        : std::runtime_error(message), token_(std::move(token)), detail_(std::move(detail)) {}
+    [[nodiscard]] const std::string& token() const { return token_; }
+    // The engine's last error line, "exited with code {code}", or empty.
+    [[nodiscard]] const std::string& detail() const { return detail_; }
+
+private:
+    std::string token_;
+    std::string detail_;
+};
+
+// Receives each "info" and "bestmove" line, trimmed, and the adapter's own notes.
+using OutputCallback = std::function<void(std::string_view line)>;
+
+struct SearchRequest {
+    std::string fen;
+    SearchLimits limits;
+    std::optional<GameHistory> history;
+    OutputCallback output;
+};
+
+struct TimedLine {
+    double seconds = 0.0;  // since the engine was launched
+    std::string line;
+};
+
+using AppliedOptions = std::vector<std::pair<std::string, OptionValue>>;
+
+class EngineAdapter {
+    struct Token {};
+
+public:
+    // Success, or the sentence for the user.
+    struct Result {
+        bool success = false;
+        std::string message;
+    };
+    struct StartResult {
+        std::shared_ptr<EngineAdapter> adapter;
+        std::string explanation;  // empty on success
+    };
+
+    // Launches and handshakes at once; a created adapter is a running, handshaken engine.
+    // Throws HandshakeError, std::system_error (the file cannot be started) or EngineNotRunning.
+    [[nodiscard]] static std::shared_ptr<EngineAdapter> create(const std::filesystem::path& engine_file,
+                                                               std::optional<double> handshake_timeout = {},
+                                                               EngineTimings timings = {});
+    EngineAdapter(Token, const std::filesystem::path& engine_file, std::optional<double> handshake_timeout,
+                  EngineTimings timings);
+    ~EngineAdapter();
+    EngineAdapter(const EngineAdapter&) = delete;
+    EngineAdapter& operator=(const EngineAdapter&) = delete;
+
+    [[nodiscard]] static double handshake_timeout_for(const std::filesystem::path& path, bool own_pace = false);
+    // A ".bat" or ".cmd" file whose first 8192 bytes name the emulator.
+    [[nodiscard]] static bool is_emulator_launcher(const std::filesystem::path& path);
+    // The engine is started once: the handshake itself is the check.
+    [[nodiscard]] static StartResult start_or_explain(const std::filesystem::path& path,
+                                                      std::optional<double> timeout = {});
+    [[nodiscard]] static Result validate_uci_engine(const std::filesystem::path& path,
+                                                    std::optional<double> timeout = {});
+    [[nodiscard]] static std::string describe_start_error(const std::exception& error);
+
+    // Writes one command. Throws std::invalid_argument when it holds CR, LF or NUL, and
+    // EngineNotRunning when the engine has gone.
+    void send(std::string_view command);
+    // Throws what the engine dialogue throws (the engine gone, no "readyok" in time).
+    [[nodiscard]] Result set_option(std::string_view name, std::optional<OptionValue> value = {});
+    // On success the message is the name of the option that received the file.
+    [[nodiscard]] Result configure_opening_book(const std::string& book_path);
+    // "stop" and "quit", bounded waits, then the job is ended. Never throws; later calls do nothing.
+    void close() noexcept;
+
+    // The move in UCI notation, "(none)" or "0000" as the engine gave them, or nullopt.
+    // Throws std::invalid_argument for a position holding CR, LF or NUL, and what the
+    // dialogue throws outside the wait for the move.
+    [[nodiscard]] std::optional<std::string> best_move_from_fen(const SearchRequest& request);
+    // MOVE NOW: true when an interrupt was or will be delivered. An idle engine gets nothing.
+    bool stop_search();
+    // The next search belongs to another game; with its start the engine is told at once.
+    void new_game(const std::optional<std::string>& start_fen = std::nullopt);
+    void clear_search();
+
+    // The information-key steps of an emulated computer; none for an ordinary engine.
+    void set_machine_exchange(std::shared_ptr<MachineExchange> exchange);
+
+    [[nodiscard]] SearchInfo get_status() const;
+    [[nodiscard]] bool is_book_move() const;
+    [[nodiscard]] std::vector<std::string> get_output() const;
+    [[nodiscard]] std::vector<SearchInfo> get_search_rows() const;
+    [[nodiscard]] std::string get_search_fen() const;
+    [[nodiscard]] std::vector<TimedLine> get_timed_output() const;
+    [[nodiscard]] std::string no_move_note() const;
+    [[nodiscard]] bool searching() const;
+
+    [[nodiscard]] const std::filesystem::path& exe_path() const { return exe_path_; }
+    [[nodiscard]] const std::filesystem::path& engine_dir() const { return engine_dir_; }
+    [[nodiscard]] bool emulator_launcher() const { return emulator_launcher_; }
+    [[nodiscard]] double handshake_timeout() const { return handshake_timeout_; }
+    [[nodiscard]] std::string engine_name() const;
+    [[nodiscard]] UciOptions uci_options() const;
+    [[nodiscard]] AppliedOptions applied_options() const;
+    [[nodiscard]] std::optional<std::string> book_path() const;
+    [[nodiscard]] bool honours_stop() const;
+    [[nodiscard]] int restarts() const;
+    // Of the current run; none when no private folder could be had.
+    [[nodiscard]] std::optional<std::filesystem::path> command_file() const { return command_file_.path(); }
+    // The emulated machine's display, fed by the output reader; shared with the displays.
+    [[nodiscard]] std::shared_ptr<MachineDisplay> machine() const { return machine_; }
+    // Of the current run; 0 before the first.
+    [[nodiscard]] long process_id() const;
+
+private:
+    std::shared_ptr<EngineProcess> _session() const;
+    std::shared_ptr<EngineProcess> _running_session() const;
+    void _launch();
+    void _handshake(EngineProcess& session);
+    std::string _read_until(std::string_view token, std::optional<double> timeout = std::nullopt);
+    [[noreturn]] void _fail_read(EngineProcess& session, std::string_view token, bool output_closed);
+    void _send_option(const std::string& name, const UciOption& option, const std::optional<OptionValue>& value);
+    void _apply_book(const std::string& book_path);
+    void _restart();
+    void _reapply_options();
+    void _settle_new_game();
+
+    // Search steps (engine_search.cpp).
+    void _start_new_game_if_due(const SearchRequest& request);
+    std::optional<std::string> _wait_for_move(EngineProcess& session, const SearchRequest& request,
+                                              std::chrono::steady_clock::time_point go_time, bool entry_sync);
+    void _note_info_line(const std::string& line, std::chrono::steady_clock::time_point when);
+    void _note_protocol_line(const std::string& line, std::chrono::steady_clock::time_point when);
+    std::optional<std::string> _quick_move_after_restart(const OutputCallback& output);
+    void _log_move_now(const char* what, std::chrono::steady_clock::time_point go_time) const;
+
+    const std::filesystem::path exe_path_;
+    const std::filesystem::path engine_dir_;
+    const bool emulator_launcher_;
+    const double handshake_timeout_;
+    const EngineTimings timings_;
+    // Claims the emulator's display lines before they reach the output queue.
+    const std::shared_ptr<MachineDisplay> machine_;
+    // Renewed at every launch, which deletes the files of the launch before.
+    CommandFile command_file_;
+
+    // The adapter's lock: a whole search, an option, the book.
+    std::mutex search_lock_;
+
+    // What a restart or close replaces, and the handshake's findings.
+    mutable std::mutex state_mutex_;
+    std::shared_ptr<EngineProcess> session_;
+    std::string engine_name_;
+    UciOptions uci_options_;
+    AppliedOptions applied_options_;
+    std::optional<std::string> book_path_;
+    bool honours_stop_ = true;
+    int restarts_ = 0;
+    bool closed_ = false;
+    std::shared_ptr<MachineExchange> exchange_;
+
+    // Search and new-game flags shared with the user-interface thread.
+    mutable std::mutex flags_mutex_;
+    bool searching_ = false;
+    int starting_ = 0;  // calls that have begun and not yet sent "go"
+    bool own_pace_search_ = false;
+    bool interrupt_pending_ = false;
+    bool newgame_pending_ = true;
+    int readyok_owed_ = 0;
+    std::optional<std::string> game_start_;
+    std::vector<std::string> moves_sent_;
+    std::string current_position_;
+
+    // What the displays read.
+    mutable std::mutex info_mutex_;
+    SearchInfo last_info_;
+    bool last_book_ = false;
+    std::deque<std::string> last_output_;
+    std::vector<SearchInfo> search_rows_;
+    std::string search_fen_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> timed_output_;
+    std::string no_move_note_;
+};
+
+}  // namespace kx

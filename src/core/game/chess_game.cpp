@@ -1,0 +1,107 @@
+#include "core/game/chess_game.h"
+
+#include "core/chess/fen.h"
+#include "core/chess/game_end.h"
+#include "core/chess/movegen.h"
+#include "core/chess/san.h"
+#include "core/chess/uci_move.h"
+
+namespace kx {
+
+using namespace chess;
+
+ChessGame::ChessGame() : initial_fen(START_FEN), status("Ready") {}
+
+void ChessGame::reset() {
+    board = Board();
+    initial_fen = std::string(START_FEN);
+    move_history.clear();
+    san_history.clear();
+    last_move.reset();
+    game_over = false;
+    status = "New game";
+}
+
+bool ChessGame::make(Move m) {
+    const std::string uci = to_uci(m);
+    std::string san = make_san_move(board, m);
+    last_move = m;
+    move_history.push_back(uci);
+    san_history.push_back(std::move(san));
+    refresh_status();
+    return true;
+}
+
+bool ChessGame::make_human_move(std::string_view from_square, std::string_view to_square, std::string_view promotion) {
+    if (game_over) return false;
+    const std::string text = std::string(from_square) + std::string(to_square) + std::string(promotion);
+    const std::optional<Move> m = parse_uci_move(board, text);
+    return m && make(*m);
+}
+
+bool ChessGame::make_engine_move(std::string_view uci_move) {
+    if (game_over || uci_move.empty()) return false;
+    const std::optional<Move> m = parse_uci_move(board, uci_move);
+    return m && make(*m);
+}
+
+bool ChessGame::take_back() {
+    if (move_history.empty()) return false;
+    const bool board_in_step = board.move_stack_size() == move_history.size();
+    move_history.pop_back();
+    san_history.pop_back();
+    if (board_in_step) {
+        board.unmake_move();
+    } else {
+        // A board handed in from outside (a loaded or replayed position) does not carry the game's
+        // moves: rebuild it from the start.
+        Parsed<Board> start = read_fen(initial_fen, FenMode::TOLERANT);
+        board = start ? *start.value : Board();
+        for (const std::string& uci : move_history) {
+            const std::optional<Move> m = parse_uci_move(board, uci);
+            if (!m) break;
+            board.make_move(*m);
+        }
+    }
+    last_move.reset();
+    refresh_status();
+    return true;
+}
+
+bool ChessGame::is_square_selectable(std::string_view square) const {
+    const std::optional<Square> s = parse_square(square);
+    if (!s) return false;
+    for (const Move m : generate_legal(board))
+        if (m.from() == *s) return true;
+    return false;
+}
+
+std::string ChessGame::fen() const { return write_fen(board); }
+
+void ChessGame::refresh_status() {
+    const std::optional<Outcome> end = outcome(board);
+    game_over = end.has_value();
+    if (!end) {
+        status = "Playing";
+        return;
+    }
+    switch (end->termination) {
+        case Termination::CHECKMATE:
+            status = "Checkmate";
+            break;
+        case Termination::STALEMATE:
+            status = "Stalemate";
+            break;
+        case Termination::INSUFFICIENT_MATERIAL:
+            status = "Draw by insufficient material";
+            break;
+        case Termination::SEVENTYFIVE_MOVES:
+            status = "Draw by 75-move rule";
+            break;
+        default:
+            status = "Draw by repetition";
+            break;
+    }
+}
+
+}  // namespace kx

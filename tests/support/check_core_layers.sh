@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Qt-free libraries include no Qt header, and no domain of core includes one above it.
+set -euo pipefail
+core="$(dirname "$0")/../../src/core"
+rank() {
+  case "$1" in
+    base | chess) echo 0 ;;
+    machine) echo 1 ;;
+    engine) echo 2 ;;
+    game) echo 3 ;;
+    console) echo 4 ;;
+    *) echo "unknown domain: $1" >&2; exit 2 ;;
+  esac
+}
+status=0
+for folder in "$core"/*/; do
+  domain=$(basename "$folder")
+  own=$(rank "$domain")
+  while IFS=: read -r file line text; do
+    echo "$file:$line: Qt in core: $text" >&2
+    status=1
+  done < <(grep -nE '#include <Q' "$folder"*.h "$folder"*.cpp || true)
+  while IFS=: read -r file line text; do
+    included=$(sed -E 's#.*"core/([a-z_]+)/.*#\1#' <<<"$text")
+    [[ "$included" == "$domain" ]] && continue
+    if (($(rank "$included") >= own)); then
+      echo "$file:$line: $domain includes $included: $text" >&2
+      status=1
+    fi
+  done < <(grep -nE '#include "core/[a-z_]+/' "$folder"*.h "$folder"*.cpp || true)
+done
+stray=$(find "$core" -maxdepth 1 -type f ! -name CMakeLists.txt)
+if [[ -n "$stray" ]]; then
+  echo "files at the top of core: $stray" >&2
+  status=1
+fi
+exit $status

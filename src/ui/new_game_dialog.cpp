@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 #include "core/game/quellon_levels.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"

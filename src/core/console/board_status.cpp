@@ -1,6 +1,6 @@
 #include "core/console/board_status.h"
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #include "core/engine/engine_library.h"
 
 #include "core/base/app_paths.h"
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 #include "core/engine/engine_adapter.h"
 #include "core/base/text_lines.h"
 

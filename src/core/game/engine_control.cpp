@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 
 namespace kx {
 

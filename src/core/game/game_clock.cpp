@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 
 namespace kx {
 

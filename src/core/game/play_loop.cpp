@@ -1,6 +1,6 @@
 #include "core/game/play_loop.h"
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 #include "core/chess/uci_move.h"
 
 namespace kx {

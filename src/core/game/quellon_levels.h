@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/ascii_case.h"
+#include "core/base/text_helpers.h"
 
 namespace kx {
 

@@ -20,7 +20,10 @@
 #include <fstream>
 
 #include "core/base/app_config.h"
-#include "ui/retro_chess_app.h"
+#include "ui/console/retro_chess_app.h"
+#include "core/game/game_session.h"
+#include "ui/console/panel_fitter.h"
+#include "ui/play/play_view.h"
 
 namespace {
 
@@ -77,9 +80,9 @@ void run(benchmark::State& state, const Json& settings) {
         app.show_console();
         (void)watch([] { return false; }, 1000);  // the console settles: window fit, first drawings
         const Window idle = watch([] { return false; }, IDLE_MS);
-        app.square_clicked(chess::E2);
-        app.square_clicked(chess::E4);
-        const Window search = watch([&] { return !app.engine_search_active(); }, SEARCH_MS + 10000);
+        app.play().square_clicked(chess::E2);
+        app.play().square_clicked(chess::E4);
+        const Window search = watch([&] { return !app.session().engine_search_active(); }, SEARCH_MS + 10000);
         state.counters["max_gap_ms"] = search.max_gap_ms;
         state.counters["idle_max_gap_ms"] = idle.max_gap_ms;
         state.counters["cpu_idle_pct"] = idle.cpu_percent;

@@ -10,7 +10,7 @@
 
 #include "core/console/engine_display.h"
 #include "render/console_fonts.h"
-#include "ui/engine_output_box.h"
+#include "ui/engine_display/engine_output_box.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/app_identity.h"
 #include "render/console_fonts.h"
 #include "ui/console_application.h"
-#include "ui/retro_chess_app.h"
+#include "ui/console/retro_chess_app.h"
 
 int main(int argc, char* argv[]) {
     using namespace kx;

@@ -10,7 +10,7 @@ BoardStatus board_status(const BoardSituation& situation) {
                     "\nCONTINUE TO PLAY ON",
                 ContinueKey::enabled};
     }
-    if (situation.game_over) return {ascii_upper(situation.game_status), ContinueKey::disabled};
+    if (situation.game_over) return {ascii_upper(game_status_text(situation.game_status)), ContinueKey::disabled};
     if (situation.match_running) return {"ENGINE MATCH IN PROGRESS", ContinueKey::disabled};
     if (situation.engine_turn)
         return {situation.white_to_move ? "WHITE THINKING" : "BLACK THINKING", ContinueKey::unchanged};

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/game/chess_game.h"
+
 namespace kx {
 
 struct BoardSituation {
     std::optional<std::pair<int, int>> replay{};  // (shown ply, total plies) while a replay is on
     bool game_over = false;
-    std::string game_status{};  // the game model's status text
+    GameStatus game_status = GameStatus::ready;
     bool match_running = false;
     bool engine_turn = false;  // the engine's turn runs
     bool white_to_move = true;

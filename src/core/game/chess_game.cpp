@@ -8,9 +8,37 @@
 
 namespace kx {
 
+std::string_view game_status_text(GameStatus status) {
+    switch (status) {
+        case GameStatus::ready:
+            return "Ready";
+        case GameStatus::new_game:
+            return "New game";
+        case GameStatus::playing:
+            return "Playing";
+        case GameStatus::checkmate:
+            return "Checkmate";
+        case GameStatus::stalemate:
+            return "Stalemate";
+        case GameStatus::insufficient_material:
+            return "Draw by insufficient material";
+        case GameStatus::seventy_five_moves:
+            return "Draw by 75-move rule";
+        case GameStatus::repetition:
+            return "Draw by repetition";
+        case GameStatus::resigned:
+            return "Resigned";
+        case GameStatus::white_time_expired:
+            return "White time expired";
+        case GameStatus::black_time_expired:
+            return "Black time expired";
+    }
+    return "Playing";
+}
+
 using namespace chess;
 
-ChessGame::ChessGame() : initial_fen(START_FEN), status("Ready") {}
+ChessGame::ChessGame() : initial_fen(START_FEN) {}
 
 void ChessGame::reset() {
     board = Board();
@@ -19,7 +47,7 @@ void ChessGame::reset() {
     san_history.clear();
     last_move.reset();
     game_over = false;
-    status = "New game";
+    status = GameStatus::new_game;
 }
 
 bool ChessGame::make(Move m) {
@@ -82,24 +110,24 @@ void ChessGame::refresh_status() {
     const std::optional<Outcome> end = outcome(board);
     game_over = end.has_value();
     if (!end) {
-        status = "Playing";
+        status = GameStatus::playing;
         return;
     }
     switch (end->termination) {
         case Termination::CHECKMATE:
-            status = "Checkmate";
+            status = GameStatus::checkmate;
             break;
         case Termination::STALEMATE:
-            status = "Stalemate";
+            status = GameStatus::stalemate;
             break;
         case Termination::INSUFFICIENT_MATERIAL:
-            status = "Draw by insufficient material";
+            status = GameStatus::insufficient_material;
             break;
         case Termination::SEVENTYFIVE_MOVES:
-            status = "Draw by 75-move rule";
+            status = GameStatus::seventy_five_moves;
             break;
         default:
-            status = "Draw by repetition";
+            status = GameStatus::repetition;
             break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The game the console shows: the position, where the game started, the moves made since (UCI and
-// SAN), the last move and whether the game is over, with a status text.
+// SAN), the last move and whether the game is over, with its status.
 //
 // A plain record: the controller reads and writes the fields directly when it loads, replays,
 // resigns or runs out of time. Invariants kept by the operations: move_history and san_history have
@@ -18,6 +18,25 @@
 
 namespace kx {
 
+// How the game stands. Saved and shown only through game_status_text.
+enum class GameStatus {
+    ready,        // before the first new game
+    new_game,
+    playing,
+    checkmate,
+    stalemate,
+    insufficient_material,
+    seventy_five_moves,
+    repetition,
+    resigned,
+    white_time_expired,
+    black_time_expired,
+};
+
+// "Ready", "New game", "Playing", "Checkmate", "Stalemate", "Draw by insufficient material",
+// "Draw by 75-move rule", "Draw by repetition", "Resigned", "White time expired", "Black time expired".
+[[nodiscard]] std::string_view game_status_text(GameStatus status);
+
 class ChessGame {
 public:
     ChessGame();
@@ -28,9 +47,9 @@ public:
     std::vector<std::string> san_history;   // SAN texts as written when each move was made
     std::optional<chess::Move> last_move;
     bool game_over = false;
-    std::string status;
+    GameStatus status = GameStatus::ready;
 
-    // A new standard start position; status "New game".
+    // A new standard start position; status new_game.
     void reset();
 
     // `from_square`, `to_square` are names such as "e2"; `promotion` is "", "q", "r", "b" or "n".
@@ -51,7 +70,7 @@ public:
     [[nodiscard]] std::string fen() const;
 
     // Sets status and game_over from the board: checkmate, stalemate, insufficient material, the
-    // 75-move rule, fivefold repetition, else "Playing".
+    // 75-move rule, fivefold repetition, else playing.
     void refresh_status();
 
 private:

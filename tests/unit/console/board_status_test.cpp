@@ -13,7 +13,7 @@ TEST(BoardStatus, FirstConditionThatHoldsWins) {
     };
     const Case cases[] = {
         {{.replay = std::pair{3, 10}, .game_over = true}, "REPLAY 3/10\nCONTINUE TO PLAY ON", ContinueKey::enabled},
-        {{.game_over = true, .game_status = "White time expired", .match_running = true},
+        {{.game_over = true, .game_status = GameStatus::white_time_expired, .match_running = true},
          "WHITE TIME EXPIRED",
          ContinueKey::disabled},
         {{.match_running = true, .engine_turn = true}, "ENGINE MATCH IN PROGRESS", ContinueKey::disabled},

@@ -12,7 +12,8 @@ using chess::read_fen;
 
 // A snapshot of every field, to show that a refusal changes nothing.
 struct Snapshot {
-    std::string fen, initial_fen, status;
+    std::string fen, initial_fen;
+    GameStatus status;
     std::vector<std::string> moves, sans;
     std::optional<chess::Move> last_move;
     bool game_over;
@@ -36,14 +37,14 @@ void play(ChessGame& game, std::initializer_list<const char*> moves) {
 
 TEST(ChessGame, CreationAndReset) {
     ChessGame game;
-    EXPECT_EQ(game.status, "Ready");
+    EXPECT_EQ(game_status_text(game.status), "Ready");
     EXPECT_EQ(game.initial_fen, chess::START_FEN);
     EXPECT_EQ(game.fen(), chess::START_FEN);
     EXPECT_FALSE(game.last_move);
     play(game, {"e2e4"});
     game.game_over = true;
     game.reset();
-    EXPECT_EQ(game.status, "New game");
+    EXPECT_EQ(game_status_text(game.status), "New game");
     EXPECT_FALSE(game.game_over);
     EXPECT_TRUE(game.move_history.empty() && game.san_history.empty());
     EXPECT_FALSE(game.last_move);
@@ -58,7 +59,7 @@ TEST(ChessGame, MovesAreRecordedInBothNotations) {
     EXPECT_EQ(game.move_history, (std::vector<std::string>{"g1f3", "e7e5", "f3e5"}));
     EXPECT_EQ(game.san_history, (std::vector<std::string>{"Nf3", "e5", "Nxe5"}));
     EXPECT_EQ(game.last_move, chess::Move::normal(chess::F3, chess::E5));
-    EXPECT_EQ(game.status, "Playing");
+    EXPECT_EQ(game_status_text(game.status), "Playing");
     EXPECT_FALSE(game.game_over);
 }
 
@@ -100,14 +101,14 @@ TEST(ChessGame, PromotionNeedsItsPiece) {
 TEST(ChessGame, CheckmateAndTakingItBack) {
     ChessGame game;
     play(game, {"f2f3", "e7e5", "g2g4", "d8h4"});
-    EXPECT_EQ(game.status, "Checkmate");
+    EXPECT_EQ(game_status_text(game.status), "Checkmate");
     EXPECT_TRUE(game.game_over);
     EXPECT_EQ(game.san_history.back(), "Qh4#");
     EXPECT_EQ(game.board.side_to_move(), chess::WHITE);  // the loser is to move
     EXPECT_FALSE(game.make_human_move("e2", "e4", ""));
 
     EXPECT_TRUE(game.take_back());
-    EXPECT_EQ(game.status, "Playing");
+    EXPECT_EQ(game_status_text(game.status), "Playing");
     EXPECT_FALSE(game.game_over);
     EXPECT_FALSE(game.last_move);
     EXPECT_EQ(game.move_history.size(), 3u);
@@ -118,7 +119,7 @@ TEST(ChessGame, CheckmateAndTakingItBack) {
 TEST(ChessGame, TakeBackOnAnEmptyGame) {
     ChessGame game;
     EXPECT_FALSE(game.take_back());
-    EXPECT_EQ(game.status, "Ready");
+    EXPECT_EQ(game_status_text(game.status), "Ready");
 }
 
 TEST(ChessGame, TakeBackRebuildsABoardHandedInWithoutMoves) {
@@ -141,30 +142,30 @@ TEST(ChessGame, AnEngineMoveIsRefusedOnceTheGameIsOver) {
     ChessGame game;
     play(game, {"e2e4"});
     game.game_over = true;
-    game.status = "Black time expired";
+    game.status = GameStatus::black_time_expired;
     const Snapshot before = snapshot(game);
     EXPECT_FALSE(game.make_engine_move("e7e5"));
     EXPECT_EQ(snapshot(game), before);
     // A resigned or timed-out game goes on after a take-back when the position allows it.
     EXPECT_TRUE(game.take_back());
     EXPECT_FALSE(game.game_over);
-    EXPECT_EQ(game.status, "Playing");
+    EXPECT_EQ(game_status_text(game.status), "Playing");
 }
 
 TEST(ChessGame, DrawsThatEndTheGame) {
     ChessGame game;
     set_position(game, "8/8/4k3/8/8/8/3r4/3K4 w - - 0 1");
     EXPECT_TRUE(game.make_human_move("d1", "d2", ""));
-    EXPECT_EQ(game.status, "Draw by insufficient material");
+    EXPECT_EQ(game_status_text(game.status), "Draw by insufficient material");
     EXPECT_TRUE(game.game_over);
 
     set_position(game, "7k/8/6Q1/8/8/8/8/K7 w - - 0 1");
     EXPECT_TRUE(game.make_human_move("g6", "f7", ""));
-    EXPECT_EQ(game.status, "Stalemate");
+    EXPECT_EQ(game_status_text(game.status), "Stalemate");
 
     set_position(game, "8/8/4k3/8/8/8/4R3/4K3 w - - 149 90");
     EXPECT_TRUE(game.make_human_move("e2", "a2", ""));
-    EXPECT_EQ(game.status, "Draw by 75-move rule");
+    EXPECT_EQ(game_status_text(game.status), "Draw by 75-move rule");
 }
 
 TEST(ChessGame, FifthRepetitionEndsTheGameThirdAndFourthDoNot) {
@@ -172,7 +173,7 @@ TEST(ChessGame, FifthRepetitionEndsTheGameThirdAndFourthDoNot) {
     for (int occurrence = 2; occurrence <= 5; ++occurrence) {
         play(game, {"g1f3", "g8f6", "f3g1", "f6g8"});
         SCOPED_TRACE(occurrence);
-        EXPECT_EQ(game.status, occurrence < 5 ? "Playing" : "Draw by repetition");
+        EXPECT_EQ(game_status_text(game.status), occurrence < 5 ? "Playing" : "Draw by repetition");
         EXPECT_EQ(game.game_over, occurrence == 5);
     }
 }

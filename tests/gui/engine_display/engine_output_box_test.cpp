@@ -1,4 +1,4 @@
-#include "ui/engine_output_box.h"
+#include "ui/engine_display/engine_output_box.h"
 
 #include <gtest/gtest.h>
 

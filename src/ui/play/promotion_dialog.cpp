@@ -1,4 +1,4 @@
-#include "ui/promotion_dialog.h"
+#include "ui/play/promotion_dialog.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

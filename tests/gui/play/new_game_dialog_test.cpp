@@ -1,4 +1,4 @@
-#include "ui/new_game_dialog.h"
+#include "ui/play/new_game_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "support/open_dialog.h"
 #include "ui/console_dialog.h"
-#include "ui/custom_clock_dialog.h"
+#include "ui/play/custom_clock_dialog.h"
 #include "ui/key_cap.h"
 #include "ui/stepper.h"
-#include "ui/time_control_menu.h"
+#include "ui/play/time_control_menu.h"
 
 namespace kx {
 namespace {

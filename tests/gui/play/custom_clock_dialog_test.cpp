@@ -1,4 +1,4 @@
-#include "ui/custom_clock_dialog.h"
+#include "ui/play/custom_clock_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "ui/console_dialog.h"
 #include "ui/key_cap.h"
 #include "ui/stepper.h"
-#include "ui/time_control_menu.h"
+#include "ui/play/time_control_menu.h"
 
 namespace kx {
 namespace {

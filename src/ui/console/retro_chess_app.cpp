@@ -1,19 +1,28 @@
-#include "ui/retro_chess_app.h"
+#include "ui/console/retro_chess_app.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
 #include "core/base/diagnostic_log.h"
 #include "core/engine/engine_adapter.h"
+#include "core/game/game_session.h"
 #include "core/console/smoke_test.h"
 #include "core/console/window_geometry.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
+#include "ui/board_canvas.h"
+#include "ui/console/console_builder.h"
+#include "ui/console/panel_fitter.h"
 #include "ui/console_dialog.h"
+#include "ui/control_deck.h"
+#include "ui/engine_display/engine_display_view.h"
+#include "ui/engine_display/engine_output_box.h"
+#include "ui/play/play_view.h"
 
 namespace kx {
 
@@ -44,44 +53,33 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     resize(DEFAULT_WINDOW_WIDTH, _default_window_height());
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
-    _init_play_loop();
-    resize_settle_.setSingleShot(true);
-    connect(&resize_settle_, &QTimer::timeout, this, [this] { _settle_window_resize(); });
     pieces_ = std::make_unique<PieceTheme>();
-    openings_ = OpeningDatabase::load();
     delivered_ = delivered_engine_paths();
-    engine_path_ = delivered_.treva96;
     // The settings file is read once for all that start-up restores from it.
-    const Json settings = _read_engine_config();
-    _start_standard_engine(settings);
+    const Json settings = read_engine_config(_settings_path());
     const Json ui = _ui_section(settings);
-    _restore_saved_engine_control(ui);
+    StartedEngine started = start_standard_engine(settings, delivered_);
+    startup_warning_ = std::move(started.warning);
+    session_ = std::make_unique<GameSession>(std::move(started.engine), _settings_path());
+    session_->restore_engine_control(ui);
     _apply_saved_options(ui);
+
+    play_ = std::make_unique<PlayView>(this, *session_, ui_, options_, tablet_mode_,
+                                       [this] { engine_display_->render(); });
+    engine_display_ = std::make_unique<EngineDisplayView>(*session_, ui_, _settings_path(),
+                                                          [this] { return play_->status(); });
+    engine_display_->restore(ui);
+    panel_ = std::make_unique<PanelFitter>(
+        *this, ui_, _settings_path(), tablet_mode_,
+        PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
+                           [this](double scale) { play_->set_clock_scale(scale); }});
     _restore_window_geometry(ui);
 }
 
-RetroChessApp::~RetroChessApp() { _shutdown_play_loop(); }
+RetroChessApp::~RetroChessApp() { session_->shut_down(); }
 
-std::optional<std::filesystem::path> RetroChessApp::_standard_engine_config_path() const {
+std::optional<std::filesystem::path> RetroChessApp::_settings_path() const {
     return standard_engine_config_path(user_data_directory());
-}
-
-Json RetroChessApp::_read_engine_config() const { return read_engine_config(_standard_engine_config_path()); }
-
-void RetroChessApp::_write_engine_config(const Json& data) const {
-    write_engine_config(_standard_engine_config_path(), data);
-}
-
-void RetroChessApp::_save_ui_setting(std::string_view key, const Json& value) const {
-    save_ui_setting(_standard_engine_config_path(), key, value);
-}
-
-void RetroChessApp::_restore_saved_engine_control(const Json& ui) {
-    const auto saved = ui.find("engine_control");
-    if (saved == ui.end() || !saved->is_object() || saved->empty()) return;
-    EngineControlRestore restored = restore_engine_control(ui, engine_control_);
-    engine_control_ = restored.control;
-    if (restored.error) diagnostic_log("saved engine control ignored: " + *restored.error);
 }
 
 void RetroChessApp::_apply_saved_options(const Json& ui) {
@@ -90,7 +88,9 @@ void RetroChessApp::_apply_saved_options(const Json& ui) {
     if (const auto folder = folder_for_label(options_.pieces)) pieces_->set_theme(*folder);
     tablet_mode_ = saved_board_view(ui) == "MAXIMIZED";
     // Remembered by the new game dialog; a person can then play both sides from the start.
-    if (const auto mode = ui.find("play_mode"); mode != ui.end() && *mode == HUMAN_VS_HUMAN) mode_ = HUMAN_VS_HUMAN;
+    if (const auto mode = ui.find("play_mode"); mode != ui.end() && mode->is_string() &&
+                                                play_mode_from_text(mode->get<std::string>()) == PlayMode::human_vs_human)
+        session_->set_play_mode(PlayMode::human_vs_human);
 }
 
 void RetroChessApp::_restore_window_geometry(const Json& ui) {
@@ -113,7 +113,7 @@ void RetroChessApp::_restore_window_geometry(const Json& ui) {
 }
 
 void RetroChessApp::_save_window_geometry() {
-    const Json ui = _ui_section(_read_engine_config());
+    const Json ui = _ui_section(read_engine_config(_settings_path()));
     Json window = Json::object();
     if (const auto saved = ui.find("window"); saved != ui.end() && saved->is_object()) window = *saved;
     const bool zoomed = isMaximized();
@@ -122,19 +122,62 @@ void RetroChessApp::_save_window_geometry() {
         const QRect box = geometry();
         window["geometry"] = geometry_text({box.width(), box.height(), box.x(), box.y()});
     }
-    _save_ui_setting("window", window);
+    save_ui_setting(_settings_path(), "window", window);
 }
 
 void RetroChessApp::show_console() {
     build_ui();
-    _restore_engine_control();
+    session_->restore_game_clock(_ui_section(read_engine_config(_settings_path())));
     bind_shortcuts();
-    refresh_board();
-    QTimer::singleShot(0, this, [this] { _fit_window_to_panel(); });
+    play_->refresh_board();
+    QTimer::singleShot(0, this, [this] { panel_->fit_window_to_panel(); });
     if (!startup_warning_.empty()) {
         const std::string warning = startup_warning_;
         QTimer::singleShot(0, this, [this, warning] { show_warning("STANDARD ENGINE", warning, this); });
     }
+}
+
+void RetroChessApp::build_ui() {
+    panel_->begin_build();
+    ConsoleLook look;
+    look.tablet_mode = tablet_mode_;
+    look.dpi_scale = panel_->dpi_scale();
+    look.pieces = pieces_.get();
+    look.output_view_caption = std::string(engine_output_view_name(engine_display_->controls().view));
+    look.settings_path = _settings_path();
+    look.sash_filter = this;
+    ConsoleCommands commands;
+    commands.deck = {
+        {"NEW GAME", [this] { play_->open_new_game_dialog(); }},
+        {"TAKEBACK", [this] { play_->take_back(); }},
+        {"MOVE NOW", [this] { play_->force_move(); }},
+        {"RESIGN", [this] { play_->resign_game(); }},
+        {"FLIP", [this] { play_->flip_board(); }},
+    };
+    commands.cycle_output_view = [this] { engine_display_->cycle_view(); };
+    commands.toggle_rotation = [this] { engine_display_->toggle_rotation(); };
+    commands.toggle_backlight = [this] { engine_display_->toggle_backlight(); };
+    commands.nudge_text = [this](int step) { panel_->nudge_text_font(step); };
+    commands.square_clicked = [this](chess::Square square) { play_->square_clicked(square); };
+    build_console(*this, ui_, look, commands);
+
+    engine_display_->attach(*ui_.engine_output, options_.scheme);
+    engine_display_->update_keys();
+    connect(ui_.control_panel, &ControlDeck::window_fit_wanted, this, [this] { panel_->refit_window_later(); });
+    play_->console_built();
+    panel_->apply_panel_scale();
+}
+
+void RetroChessApp::bind_shortcuts() {
+    const auto bind = [this](QKeySequence key, std::function<void()> action) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    bind(QKeySequence(Qt::Key_N), [this] { play_->open_new_game_dialog(); });
+    bind(QKeySequence(Qt::Key_T), [this] { play_->take_back(); });
+    bind(QKeySequence(Qt::Key_F), [this] { play_->force_move(); });
+    bind(QKeySequence(Qt::Key_B), [this] { play_->flip_board(); });
 }
 
 void RetroChessApp::close_application() {
@@ -142,15 +185,43 @@ void RetroChessApp::close_application() {
     closed_ = true;
     _save_window_geometry();
     diagnostic_log("close requested");
-    _shutdown_play_loop();
+    session_->shut_down();
     diagnostic_log("engine closed");
     diagnostic_log("window destroyed");
 }
 
+void RetroChessApp::set_move_indicator_mode(const std::string& mode) {
+    const auto indicator = indicator_mode_from_name(mode);
+    if (!indicator) return;
+    options_.indicator = mode;
+    save_ui_setting(_settings_path(), "indicator", mode);
+    if (ui_.board_canvas) ui_.board_canvas->set_move_indicator_mode(*indicator);
+    play_->draw_board();
+}
+
+void RetroChessApp::set_led_level(const std::string& level) {
+    if (level != "BRIGHT" && level != "DIM") return;
+    options_.led_level = level;
+    save_ui_setting(_settings_path(), "led_level", level);
+    if (ui_.board_canvas) ui_.board_canvas->set_led_level(level);
+    play_->draw_board();
+}
+
+void RetroChessApp::set_notation(const std::string& notation) {
+    if (notation != "FIGURINES" && notation != "LETTERS") return;
+    options_.notation = notation;
+    save_ui_setting(_settings_path(), "notation", notation);
+    play_->refresh_board();
+}
+
 bool RetroChessApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_.lower_area.data() && event->type() == QEvent::Resize) _schedule_lower_area_fit();
-    if (_handle_sash_event(watched, event)) return true;
+    if (panel_->handle_event(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void RetroChessApp::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    panel_->window_resized();
 }
 
 void RetroChessApp::closeEvent(QCloseEvent* event) {

@@ -1,23 +1,23 @@
-// The right panel follows its width and shares out its height: fonts and clock scale with the
-// panel, the move list gives up lines first, then the engine output box, then the clock, and the
-// text size comes down last. Also the two sashes, the text keys, the window fit and RESET LAYOUT.
+#include "ui/console/panel_fitter.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 
+#include "core/base/app_config.h"
 #include "core/base/diagnostic_log.h"
 #include "render/clock_window.h"
 #include "render/console_fonts.h"
 #include "ui/clock_window_canvas.h"
-#include "ui/engine_output_box.h"
+#include "ui/engine_display/engine_output_box.h"
 #include "ui/fascia_canvas.h"
-#include "ui/retro_chess_app.h"
+#include "ui/console/retro_chess_app.h"
 
 namespace kx {
 
@@ -45,10 +45,35 @@ int _minimum_height(QWidget* widget) {
 
 }  // namespace
 
-void RetroChessApp::_read_panel_settings() {
+PanelFitter::PanelFitter(QMainWindow& window, ConsoleWidgets& ui, std::optional<std::filesystem::path> settings_path,
+                         bool tablet_mode, Hooks hooks)
+    : window_(window), ui_(ui), settings_path_(std::move(settings_path)), tablet_mode_(tablet_mode), hooks_(std::move(hooks)) {
+    resize_settle_.setSingleShot(true);
+    connect(&resize_settle_, &QTimer::timeout, this, [this] { apply_panel_scale(); });
+}
+
+void PanelFitter::begin_build() {
+    applied_panel_width_.reset();
+    start_check_done_ = false;
+    start_check_tries_ = 0;
+    _read_panel_settings();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    dpi_scale_ = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+bool PanelFitter::handle_event(QObject* watched, QEvent* event) {
+    if (watched == ui_.lower_area.data() && event->type() == QEvent::Resize) _schedule_lower_area_fit();
+    return _handle_sash_event(watched, event);
+}
+
+void PanelFitter::refit_window_later() {
+    if (window_fitted_) QTimer::singleShot(0, this, [this] { fit_window_to_panel(); });
+}
+
+void PanelFitter::_read_panel_settings() {
     if (panel_settings_read_) return;
     panel_settings_read_ = true;
-    const Json settings = _read_engine_config();
+    const Json settings = read_engine_config(settings_path_);
     const auto ui_found = settings.find("ui");
     const Json ui = ui_found != settings.end() && ui_found->is_object() ? *ui_found : Json::object();
     const auto value = [&](const char* key) { return ui.contains(key) ? ui[key] : Json(); };
@@ -57,43 +82,37 @@ void RetroChessApp::_read_panel_settings() {
     text_font_delta_ = _clamp_text_font_delta(value("text_font_delta"));
     engine_output_px_ =
         _saved_engine_output_px(ui, QFontMetrics(console_font("Lucida Console", TEXT_FONT_BASE)).lineSpacing());
-    engine_output_view_ = saved_engine_output_view(ui);
-    engine_display_rotating_ = saved_engine_display_rotating(ui);
-    engine_lcd_backlight_ = saved_engine_lcd_backlight(ui);
 }
 
-int RetroChessApp::_effective_width() const {
+int PanelFitter::_effective_width() const {
     const int preference = tablet_mode_ ? tablet_panel_width_ : panel_width_;
-    return _effective_panel_width(preference, ui_.application_shell ? std::optional<int>(width()) : std::nullopt);
+    return _effective_panel_width(preference, ui_.application_shell ? std::optional<int>(window_.width()) : std::nullopt);
 }
 
-TextLineHeights RetroChessApp::_text_line_heights(int size) const {
+TextLineHeights PanelFitter::_text_line_heights(int size) const {
     return {EngineOutputBox::line_spacing_for(size), QFontMetrics(console_font("Courier New", size, true)).lineSpacing()};
 }
 
-void RetroChessApp::_apply_text_fonts(int size) {
+void PanelFitter::_apply_text_fonts(int size) {
     text_font_size_ = size;
     if (ui_.engine_output) ui_.engine_output->set_text_size(size);
-    if (ui_.move_list) {
-        _configure_move_list_font();
-        _redraw_move_list();
-    }
+    if (ui_.move_list) hooks_.text_size_changed(size);
     _set_output_lines(output_lines_);
     _set_move_list_lines(move_lines_);
 }
 
-void RetroChessApp::_set_output_lines(int lines) {
+void PanelFitter::_set_output_lines(int lines) {
     output_lines_ = lines;
     if (ui_.engine_output) ui_.engine_output->set_height_lines(lines);
 }
 
-void RetroChessApp::_set_move_list_lines(int lines) {
+void PanelFitter::_set_move_list_lines(int lines) {
     move_lines_ = lines;
     if (!ui_.move_list) return;
     ui_.move_list->setMinimumHeight(lines * _text_line_heights(text_font_size_).move + 2 * MOVE_LIST_MARGIN_Y);
 }
 
-void RetroChessApp::_apply_panel_scale() {
+void PanelFitter::apply_panel_scale() {
     if (!ui_.info_panel) return;
     const int effective = _effective_width();
     if (applied_panel_width_ != effective) {
@@ -106,11 +125,11 @@ void RetroChessApp::_apply_panel_scale() {
     const int reserve = window_fitted_ ? _measure_reserve() : PANEL_HEIGHT_RESERVE;
     clock_scale_ = _panel_scale(effective, ui_.info_panel->height(), reserve, clock_window::height_for(1.0));
     if (ui_.clock_window_canvas) ui_.clock_window_canvas->setFixedHeight(clock_window::height_for(clock_scale_));
-    _draw_clock();
+    hooks_.clock_scale_changed(clock_scale_);
     _fit_lower_area();
 }
 
-int RetroChessApp::_measure_reserve() {
+int PanelFitter::_measure_reserve() {
     if (!ui_.info_panel || !ui_.lower_area || !ui_.engine_output || !ui_.move_list) return PANEL_HEIGHT_RESERVE;
     const TextLineHeights current = _text_line_heights(text_font_size_);
     ReserveMeasures measures;
@@ -127,7 +146,7 @@ int RetroChessApp::_measure_reserve() {
     return _panel_reserve_px(measures, _text_line_heights(_panel_font_size(_effective_width(), text_font_delta_)));
 }
 
-void RetroChessApp::_schedule_lower_area_fit() {
+void PanelFitter::_schedule_lower_area_fit() {
     if (lower_fit_pending_) return;
     lower_fit_pending_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -136,7 +155,7 @@ void RetroChessApp::_schedule_lower_area_fit() {
     });
 }
 
-void RetroChessApp::_fit_lower_area() {
+void PanelFitter::_fit_lower_area() {
     if (!window_fitted_ || !ui_.lower_area || ui_.lower_area->height() <= 1) return;
     const int floor = tablet_mode_ ? TABLET_MOVE_LIST_MIN_LINES : MOVE_LIST_MIN_LINES;
     if (move_lines_ != floor) _set_move_list_lines(floor);
@@ -160,27 +179,24 @@ void RetroChessApp::_fit_lower_area() {
     }
 }
 
-void RetroChessApp::_set_panel_width(int panel_width) {
+void PanelFitter::_set_panel_width(int panel_width) {
     (tablet_mode_ ? tablet_panel_width_ : panel_width_) = _clamp_panel_width(static_cast<double>(panel_width));
-    _apply_panel_scale();
+    apply_panel_scale();
 }
 
-void RetroChessApp::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
+void PanelFitter::window_resized() {
     if (ui_.application_shell) resize_settle_.start(WINDOW_RESIZE_SETTLE_MS);
 }
 
-void RetroChessApp::_settle_window_resize() { _apply_panel_scale(); }
-
-void RetroChessApp::_nudge_text_font(int step) {
+void PanelFitter::nudge_text_font(int step) {
     const auto delta = ::kx::_nudge_text_font(step, text_font_delta_, text_font_size_, _effective_width());
     if (!delta) return;
     text_font_delta_ = *delta;
-    _apply_panel_scale();
-    _save_ui_setting("text_font_delta", text_font_delta_);
+    apply_panel_scale();
+    save_ui_setting(settings_path_, "text_font_delta", text_font_delta_);
 }
 
-bool RetroChessApp::_handle_sash_event(QObject* watched, QEvent* event) {
+bool PanelFitter::_handle_sash_event(QObject* watched, QEvent* event) {
     const bool panel_sash = watched == ui_.panel_sash.data();
     const bool output_sash = watched == ui_.output_sash.data();
     if (!panel_sash && !output_sash) return false;
@@ -190,7 +206,7 @@ bool RetroChessApp::_handle_sash_event(QObject* watched, QEvent* event) {
             if (mouse->button() != Qt::LeftButton) return false;
             if (panel_sash) {
                 panel_sash_ = PanelSashDrag{mouse->globalPosition().toPoint().x(), _effective_width(),
-                                            _panel_sash_limit(width())};
+                                            _panel_sash_limit(window_.width())};
             } else {
                 const TextLineHeights heights = _text_line_heights(text_font_size_);
                 OutputSashMeasures measures;
@@ -218,9 +234,9 @@ bool RetroChessApp::_handle_sash_event(QObject* watched, QEvent* event) {
             if (panel_sash && panel_sash_) {
                 panel_sash_.reset();
                 if (tablet_mode_)
-                    _save_ui_setting("tablet_panel_width", tablet_panel_width_);
+                    save_ui_setting(settings_path_, "tablet_panel_width", tablet_panel_width_);
                 else
-                    _save_ui_setting("panel_width", panel_width_);
+                    save_ui_setting(settings_path_, "panel_width", panel_width_);
             } else if (output_sash && output_sash_) {
                 output_sash_.reset();
                 _save_engine_output_px();
@@ -231,40 +247,40 @@ bool RetroChessApp::_handle_sash_event(QObject* watched, QEvent* event) {
     }
 }
 
-void RetroChessApp::_save_engine_output_px() {
-    Json settings = _read_engine_config();
+void PanelFitter::_save_engine_output_px() {
+    Json settings = read_engine_config(settings_path_);
     if (!settings.contains("ui") || !settings["ui"].is_object()) settings["ui"] = Json::object();
     settings["ui"]["engine_output_px"] = engine_output_px_;
     settings["ui"].erase("engine_output_lines");
-    _write_engine_config(settings);
+    write_engine_config(settings_path_, settings);
 }
 
-void RetroChessApp::_fit_window_to_panel() {
+void PanelFitter::fit_window_to_panel() {
     if (fitting_ || !ui_.info_panel) return;
     fitting_ = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QRect screen = _screen_box();
     WindowFitMeasures measures;
     measures.needed_height = _minimum_height(ui_.info_panel);
-    measures.window_width = width();
-    measures.window_height = height();
+    measures.window_width = window_.width();
+    measures.window_height = window_.height();
     measures.panel_height = ui_.info_panel->height();
     measures.fascia_width = ui_.header_frame ? ui_.header_frame->width() : 0;
     measures.header_width = ui_.header_frame ? ui_.header_frame->minimum_fascia_width() : 0;
     measures.screen_width = screen.width();
     measures.screen_height = screen.height();
     const WindowFit fit = _window_fit_size(measures);
-    setMinimumSize(fit.min_width, fit.min_height);
-    if (fit.width != width() || fit.height != height()) resize(fit.width, fit.height);
+    window_.setMinimumSize(fit.min_width, fit.min_height);
+    if (fit.width != window_.width() || fit.height != window_.height()) window_.resize(fit.width, fit.height);
     fitting_ = false;
     window_fitted_ = true;
     _fit_lower_area();
     _check_layout_at_start();
 }
 
-void RetroChessApp::_check_layout_at_start() {
+void PanelFitter::_check_layout_at_start() {
     if (start_check_done_) return;
-    if (!isVisible() || !ui_.display_controls || !ui_.display_controls->isVisible()) {
+    if (!window_.isVisible() || !ui_.display_controls || !ui_.display_controls->isVisible()) {
         if (++start_check_tries_ <= START_CHECK_TRIES)
             QTimer::singleShot(START_CHECK_RETRY_MS, this, [this] { _check_layout_at_start(); });
         return;
@@ -281,34 +297,34 @@ void RetroChessApp::_check_layout_at_start() {
     diagnostic_log(
         "layout reset: the saved panel width, text offset or display height left the display's keys out of the "
         "window");
-    QTimer::singleShot(0, this, [this] { _fit_window_to_panel(); });
+    QTimer::singleShot(0, this, [this] { fit_window_to_panel(); });
 }
 
-void RetroChessApp::_reset_layout_values() {
+void PanelFitter::_reset_layout_values() {
     if (tablet_mode_) {
         tablet_panel_width_ = TABLET_PANEL_WIDTH;
-        _save_ui_setting("tablet_panel_width", tablet_panel_width_);
+        save_ui_setting(settings_path_, "tablet_panel_width", tablet_panel_width_);
     } else {
         panel_width_ = PANEL_BASE_WIDTH;
-        _save_ui_setting("panel_width", panel_width_);
+        save_ui_setting(settings_path_, "panel_width", panel_width_);
     }
     text_font_delta_ = 0;
-    _save_ui_setting("text_font_delta", 0);
+    save_ui_setting(settings_path_, "text_font_delta", 0);
     engine_output_px_ = ENGINE_OUTPUT_DEFAULT_PX;
     _save_engine_output_px();
     applied_panel_width_.reset();
-    _apply_panel_scale();
+    apply_panel_scale();
 }
 
-void RetroChessApp::reset_layout() {
+void PanelFitter::reset_layout() {
     _reset_layout_values();
-    Json settings = _read_engine_config();
+    Json settings = read_engine_config(settings_path_);
     if (settings.contains("ui") && settings["ui"].is_object()) {
         settings["ui"].erase("window");
-        _write_engine_config(settings);
+        write_engine_config(settings_path_, settings);
     }
-    if (!isMaximized()) resize(RESET_WINDOW_WIDTH, _reset_window_height(_screen_box().height()));
-    QTimer::singleShot(0, this, [this] { _fit_window_to_panel(); });
+    if (!window_.isMaximized()) window_.resize(RESET_WINDOW_WIDTH, _reset_window_height(_screen_box().height()));
+    QTimer::singleShot(0, this, [this] { fit_window_to_panel(); });
     QTimer::singleShot(RESET_REFIT_MS, this, [this] { _fit_lower_area(); });
     diagnostic_log("layout reset by OPTIONS");
 }

@@ -1,4 +1,4 @@
-#include "ui/new_game_dialog.h"
+#include "ui/play/new_game_dialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -14,7 +14,7 @@
 #include "ui/console_dialog.h"
 #include "ui/stepper.h"
 #include "ui/styled_option_menu.h"
-#include "ui/time_control_menu.h"
+#include "ui/play/time_control_menu.h"
 
 namespace kx {
 

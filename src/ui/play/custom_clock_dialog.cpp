@@ -1,4 +1,4 @@
-#include "ui/custom_clock_dialog.h"
+#include "ui/play/custom_clock_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,7 @@
-#include "ui/retro_chess_app.h"
+#include "ui/console/retro_chess_app.h"
+#include "core/game/game_session.h"
+#include "ui/console/panel_fitter.h"
+#include "ui/play/play_view.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,9 @@
 #include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"
 #include "ui/control_deck.h"
-#include "ui/engine_output_box.h"
+#include "ui/engine_display/engine_output_box.h"
 #include "ui/fascia_canvas.h"
-#include "ui/promotion_dialog.h"
+#include "ui/play/promotion_dialog.h"
 #include "ui/push_button.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -61,9 +64,9 @@ const Json HUMAN_VS_HUMAN_SETTINGS = {{"ui", {{"play_mode", "Human vs Human"}}}}
 
 TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     start();
-    EXPECT_EQ(app->engine_path(), delivered_engine_paths().treva96);
+    EXPECT_EQ(app->session().engine().path, delivered_engine_paths().treva96);
     EXPECT_EQ(app->startup_warning(), "");
-    EXPECT_EQ(app->status(), "WHITE TO MOVE");
+    EXPECT_EQ(app->play().status(), "WHITE TO MOVE");
     EXPECT_EQ(app->widgets().header_frame->shown_status(), "WHITE TO MOVE");
     auto& keys = app->widgets().deck_keys;
     ASSERT_EQ(keys.size(), 17u);
@@ -77,30 +80,30 @@ TEST_F(Console, HumanVsHumanMovesByTwoClicks) {
     start(HUMAN_VS_HUMAN_SETTINGS);
     click(E2);
     click(E4);
-    EXPECT_EQ(app->game().move_history, std::vector<std::string>{"e2e4"});
-    EXPECT_EQ(app->status(), "BLACK TO MOVE");
+    EXPECT_EQ(app->session().game().move_history, std::vector<std::string>{"e2e4"});
+    EXPECT_EQ(app->play().status(), "BLACK TO MOVE");
     // A click on a square no move of the side to move starts from selects nothing.
     click(E4);
     click(E5);
-    EXPECT_EQ(app->game().move_history.size(), 1u);
+    EXPECT_EQ(app->session().game().move_history.size(), 1u);
     click(E7);
     click(E7);  // the same square again: refused, selection gone
     click(E5);
-    EXPECT_EQ(app->game().move_history.size(), 1u);
+    EXPECT_EQ(app->session().game().move_history.size(), 1u);
     click(E7);
     click(E5);
     click(G1);
     click(F3);
-    EXPECT_EQ(app->move_list_text(), " 1.\te4\te5\n 2.\t\u265Ef3");
+    EXPECT_EQ(app->play().move_list_text(), " 1.\te4\te5\n 2.\t\u265Ef3");
 }
 
 TEST_F(Console, MoveListInLetters) {
     start({{"ui", {{"play_mode", "Human vs Human"}, {"notation", "LETTERS"}}}});
     click(G1);
     click(F3);
-    EXPECT_EQ(app->move_list_text(), " 1.\tNf3");
+    EXPECT_EQ(app->play().move_list_text(), " 1.\tNf3");
     app->set_notation("FIGURINES");
-    EXPECT_EQ(app->move_list_text(), " 1.\t\u265Ef3");
+    EXPECT_EQ(app->play().move_list_text(), " 1.\t\u265Ef3");
     EXPECT_EQ(saved_settings()["ui"]["notation"], "FIGURINES");
 }
 
@@ -110,28 +113,28 @@ TEST_F(Console, ClicksWaitWhileTheEngineHasTheMove) {
     click(E4);
     click(E7);
     click(E5);
-    EXPECT_EQ(app->status(), "ENGINE THINKING");
-    EXPECT_EQ(app->game().move_history.size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->game().move_history.size() == 2; }, 15000));
+    EXPECT_EQ(app->play().status(), "ENGINE THINKING");
+    EXPECT_EQ(app->session().game().move_history.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->session().game().move_history.size() == 2; }, 15000));
     // The engine's reply taken back: its side is to move, but it waits for MOVE NOW.
-    app->take_back();
+    app->play().take_back();
     click(E7);
-    EXPECT_EQ(app->status(), "ENGINE TURN - WAIT FOR MOVE");
-    EXPECT_EQ(app->game().move_history.size(), 1u);
+    EXPECT_EQ(app->play().status(), "ENGINE TURN - WAIT FOR MOVE");
+    EXPECT_EQ(app->session().game().move_history.size(), 1u);
 }
 
 TEST_F(Console, PromotionAsksForThePiece) {
     start(HUMAN_VS_HUMAN_SETTINGS);
     const auto board = read_fen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     ASSERT_TRUE(board);
-    app->game().board = *board.value;
-    app->game().initial_fen = write_fen(*board.value);
-    app->refresh_board();
+    app->session().game().board = *board.value;
+    app->session().game().initial_fen = write_fen(*board.value);
+    app->play().refresh_board();
 
     // A pawn going nowhere near the last rank: no question, just a refused move.
     click(E1);
     click(E2);
-    ASSERT_EQ(app->game().move_history.size(), 1u);
+    ASSERT_EQ(app->session().game().move_history.size(), 1u);
     click(E8);
     click(D8);
     QTimer::singleShot(0, [] {
@@ -141,12 +144,12 @@ TEST_F(Console, PromotionAsksForThePiece) {
     });
     click(B7);
     click(A8);
-    ASSERT_EQ(app->game().move_history.size(), 3u);
-    EXPECT_EQ(app->game().move_history.back(), "b7a8n");
+    ASSERT_EQ(app->session().game().move_history.size(), 3u);
+    EXPECT_EQ(app->session().game().move_history.back(), "b7a8n");
 
     // Closing the question leaves the position as it was.
-    app->game().take_back();
-    app->refresh_board();
+    app->session().game().take_back();
+    app->play().refresh_board();
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -154,17 +157,17 @@ TEST_F(Console, PromotionAsksForThePiece) {
     });
     click(B7);
     click(A8);
-    EXPECT_EQ(app->game().move_history.size(), 2u);
+    EXPECT_EQ(app->session().game().move_history.size(), 2u);
 }
 
 TEST_F(Console, FlipTurnsTheBoardAndClicksFollow) {
     start(HUMAN_VS_HUMAN_SETTINGS);
     app->widgets().deck_keys["FLIP"]->invoke();
-    EXPECT_TRUE(app->board_flipped());
+    EXPECT_TRUE(app->play().board_flipped());
     EXPECT_TRUE(app->widgets().board_canvas->scene().flipped);
     click(D2);
     click(D4);
-    EXPECT_EQ(app->game().move_history, std::vector<std::string>{"d2d4"});
+    EXPECT_EQ(app->session().game().move_history, std::vector<std::string>{"d2d4"});
 }
 
 TEST_F(Console, MissingStandardEngineFallsBackWithAWarningOnce) {
@@ -182,7 +185,7 @@ TEST_F(Console, MissingStandardEngineFallsBackWithAWarningOnce) {
     const fs::path gone = data.path() / "gone.exe";
     start({{"standard_engine_name", "Old Friend"}, {"engines", {{{"name", "Old Friend"}, {"path", gone.string()}}}}});
     QTest::qWait(300);
-    EXPECT_EQ(app->engine_path(), delivered_engine_paths().treva96);
+    EXPECT_EQ(app->session().engine().path, delivered_engine_paths().treva96);
     EXPECT_EQ(app->startup_warning(), "The standard engine Old Friend could not be started from\n" + gone.string() +
                                           "\n\nFalling back to the bundled TREVA96 engine.");
     EXPECT_EQ(boxes, 1);
@@ -208,16 +211,16 @@ TEST_F(Console, ClosingSavesTheGeometryAndTheNextStartTakesItBack) {
 
 TEST_F(Console, ShrinkingWindowKeepsTheDisplayKeysInsideThePanel) {
     start();
-    int last_lines = app->move_list_lines();
+    int last_lines = app->panel().move_list_lines();
     for (int height = 1000; height >= app->minimumHeight(); height -= 40) {
         app->resize(app->width(), height);
         QTest::qWait(200);
         const auto& ui = app->widgets();
         const int keys_bottom = ui.display_controls->mapTo(ui.info_panel.data(), QPoint(0, ui.display_controls->height())).y();
         EXPECT_LE(keys_bottom, ui.info_panel->height()) << "window height " << height;
-        EXPECT_GE(app->text_font_size(), 7);
-        EXPECT_LE(app->move_list_lines(), std::max(last_lines, 4));
-        last_lines = app->move_list_lines();
+        EXPECT_GE(app->panel().text_font_size(), 7);
+        EXPECT_LE(app->panel().move_list_lines(), std::max(last_lines, 4));
+        last_lines = app->panel().move_list_lines();
     }
 }
 

@@ -1,6 +1,6 @@
-#include "ui/time_control_menu.h"
+#include "ui/play/time_control_menu.h"
 
-#include "ui/custom_clock_dialog.h"
+#include "ui/play/custom_clock_dialog.h"
 
 namespace kx {
 

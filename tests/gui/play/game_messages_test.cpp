@@ -1,4 +1,4 @@
-#include "ui/game_messages.h"
+#include "ui/play/game_messages.h"
 
 #include <gtest/gtest.h>
 

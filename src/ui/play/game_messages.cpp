@@ -1,4 +1,4 @@
-#include "ui/game_messages.h"
+#include "ui/play/game_messages.h"
 
 #include "core/game/play_loop.h"
 #include "ui/console_dialog.h"

@@ -1,0 +1,384 @@
+#include "core/game/game_session.h"
+
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "core/game/quellon_levels.h"
+#include "core/game/search_settings.h"
+
+namespace kx {
+
+namespace {
+
+SearchLimits _limits_for(const SearchSettings& settings) {
+    SearchLimits limits;
+    if (const auto* depth = std::get_if<FixedDepth>(&settings)) {
+        limits.depth = depth->depth;
+    } else if (const auto* movetime = std::get_if<MoveTime>(&settings)) {
+        limits.movetime_ms = static_cast<int>(movetime->ms);
+    } else {
+        limits.own_pace = true;
+    }
+    return limits;
+}
+
+}  // namespace
+
+std::string_view play_mode_text(PlayMode mode) {
+    return mode == PlayMode::human_vs_human ? HUMAN_VS_HUMAN : HUMAN_VS_ENGINE;
+}
+
+std::optional<PlayMode> play_mode_from_text(std::string_view text) {
+    if (text == HUMAN_VS_ENGINE) return PlayMode::human_vs_engine;
+    if (text == HUMAN_VS_HUMAN) return PlayMode::human_vs_human;
+    return std::nullopt;
+}
+
+GameSession::GameSession(SessionEngine engine, std::optional<std::filesystem::path> settings_path, TimeSource now,
+                         RandomSource think_random)
+    : engine_(std::move(engine)),
+      settings_path_(std::move(settings_path)),
+      now_(now),
+      think_random_(std::move(think_random)),
+      clock_(std::move(now)) {}
+
+GameSession::~GameSession() {
+    generation_.raise();
+    if (search_active_ && engine_.adapter) engine_.adapter->stop_search();
+    if (search_worker_.joinable()) search_worker_.join();
+}
+
+void GameSession::shut_down() {
+    generation_.raise();
+    held_move_.reset();
+    clock_ticking_ = false;
+    stopwatch_shown_ = false;
+    if (engine_.adapter) {
+        engine_.adapter->stop_search();
+        engine_.adapter->close();
+    }
+    if (search_worker_.joinable()) search_worker_.join();
+    search_active_ = false;
+}
+
+std::vector<SessionEvent> GameSession::take_events() { return std::exchange(events_, {}); }
+
+bool GameSession::user_to_move() const {
+    return (game_.board.side_to_move() == chess::WHITE) == (user_side_ == chess::WHITE);
+}
+
+PlayState GameSession::play_state() const {
+    PlayState state;
+    state.move_held = held_move_.has_value();
+    state.search_running = search_active_;
+    state.engine_turn = engine_turn_running_;
+    state.human_vs_engine = mode_ == PlayMode::human_vs_engine;
+    state.user_to_move = user_to_move();
+    state.game_over = game_.game_over;
+    return state;
+}
+
+std::string GameSession::engine_control_text() const {
+    return kx::engine_control_text(engine_control_, clock_.label(), engine_.is_quellon, engine_.own_pace());
+}
+
+void GameSession::refresh() { _board_changed(); }
+
+void GameSession::_board_changed() {
+    if (clock_.has_clock() && !game_.game_over) _start_clock();
+    _emit(SessionEvent::Kind::board_changed);
+}
+
+// ---- The engine's turn ----
+
+void GameSession::maybe_engine_turn() {
+    // A finished game has no engine's turn: the status line keeps showing how it ended.
+    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over) return;
+    engine_turn_running_ = true;
+    _board_changed();
+    _engine_move();
+}
+
+void GameSession::_engine_move() {
+    if (search_active_) return;  // its answer comes first; a stale one brings the turn back
+    if (!engine_.adapter) {
+        _end_engine_turn();
+        _status(ENGINE_ERROR_STATUS);
+        return;
+    }
+    _start_clock();
+    clock_.stopwatch_begin();
+    const chess::Color side = game_.board.side_to_move();
+    const SearchSettings settings =
+        engine_search_settings({engine_.is_quellon, engine_.own_pace()}, engine_control_, clock_, side);
+    SearchRequest request{game_.fen(), _limits_for(settings), GameHistory{game_.initial_fen, game_.move_history}, {}};
+    const std::uint64_t generation = generation_.value();
+    search_active_ = true;
+    move_now_pressed_ = false;
+    _status(ENGINE_THINKING_STATUS);
+    if (search_worker_.joinable()) search_worker_.join();
+    search_worker_ = std::thread([this, engine = engine_.adapter, request = std::move(request), generation, settings] {
+        EngineResult result;
+        result.generation = generation;
+        result.settings = settings;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            result.move = engine->best_move_from_fen(request);
+        } catch (const std::exception& error) {
+            result.error = error.what();
+        }
+        result.wall_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard lock(results_mutex_);
+        results_.push_back(std::move(result));
+    });
+    // The first poll shows the search at once.
+    last_live_refresh_ms_ = now_() - LIVE_PANEL_INTERVAL_MS;
+}
+
+void GameSession::poll() {
+    std::optional<EngineResult> result;
+    {
+        std::lock_guard lock(results_mutex_);
+        if (!results_.empty()) {
+            result = std::move(results_.front());
+            results_.pop_front();
+        }
+    }
+    const std::int64_t now = now_();
+    if (result) {
+        _handle_result(std::move(*result));
+    } else if (search_active_ && now - last_live_refresh_ms_ >= LIVE_PANEL_INTERVAL_MS) {
+        last_live_refresh_ms_ = now;
+        _emit(SessionEvent::Kind::engine_output);
+    }
+    if (held_move_ && now_() >= held_move_->due_ms) _finish_engine_move(held_move_->move, held_move_->generation);
+}
+
+void GameSession::_handle_result(EngineResult result) {
+    search_active_ = false;
+    if (search_worker_.joinable()) search_worker_.join();
+    switch (judge_engine_result(result, generation_)) {
+        case ResultVerdict::stale:
+            engine_turn_running_ = false;
+            maybe_engine_turn();
+            return;
+        case ResultVerdict::error:
+            diagnostic_log("engine search failed: " + result.error.value_or(""));
+            _end_engine_turn();
+            _board_changed();
+            return;
+        case ResultVerdict::no_move:
+            if (engine_.adapter) {
+                if (const std::string note = engine_.adapter->no_move_note(); !note.empty())
+                    diagnostic_log(no_move_log_line(engine_label(), note));
+            }
+            _end_engine_turn();
+            _board_changed();
+            return;
+        case ResultVerdict::play:
+            break;
+    }
+    std::int64_t target = 0;
+    if (mode_ == PlayMode::human_vs_engine && !move_now_pressed_) {
+        const chess::Color side = game_.board.side_to_move();
+        const bool book = engine_.adapter && engine_.adapter->is_book_move();
+        const ThinkPosition position = think_position(game_.board, *result.move, game_.last_move, book);
+        target = human_think_time_ms(position, think_window(engine_.is_quellon, engine_control_),
+                                     think_budget_ms(result.settings, clock_, side), think_random_);
+    }
+    move_now_pressed_ = false;
+    held_move_ = HeldMove{*result.move, result.generation, now_() + hold_ms(target, result.wall_ms)};
+}
+
+void GameSession::_finish_engine_move(const std::string& move, std::uint64_t generation) {
+    held_move_.reset();
+    if (!generation_.is_current(generation)) return;
+    const chess::Color moving = game_.board.side_to_move();
+    _finish_clock_move(moving);
+    if (game_.make_engine_move(move)) {
+        engine_turn_running_ = false;
+        _board_changed();
+        _move_played(game_.last_move->from(), game_.last_move->to());
+        _announce_result();
+    }
+    engine_turn_running_ = false;
+}
+
+void GameSession::_move_played(chess::Square from, chess::Square to) {
+    events_.push_back(SessionEvent{.kind = SessionEvent::Kind::move_played, .from = from, .to = to});
+}
+
+void GameSession::_end_engine_turn() {
+    engine_turn_running_ = false;
+    held_move_.reset();
+}
+
+void GameSession::_stop_running_search() {
+    // A discarded deep search would otherwise hold the engine for minutes; its answer is dropped.
+    if (search_active_ && engine_.adapter) engine_.adapter->stop_search();
+}
+
+void GameSession::_engine_new_game() {
+    if (!engine_.adapter) return;
+    engine_.adapter->clear_search();
+    _emit(SessionEvent::Kind::engine_output);
+    engine_.adapter->new_game(game_.initial_fen);
+}
+
+void GameSession::_announce_result() {
+    // Only a checkmate is announced, and only to someone playing the engine; the side to move is mated.
+    if (game_.status != GameStatus::checkmate || mode_ != PlayMode::human_vs_engine) return;
+    events_.push_back(SessionEvent{.kind = SessionEvent::Kind::checkmate, .user_won = !user_to_move()});
+}
+
+// ---- The keys ----
+
+bool GameSession::human_move(chess::Square from, chess::Square to, const std::string& promotion) {
+    const chess::Color moving = game_.board.side_to_move();
+    if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) return false;
+    _finish_clock_move(moving);
+    _board_changed();
+    _move_played(from, to);
+    _announce_result();
+    maybe_engine_turn();
+    return true;
+}
+
+void GameSession::move_now() {
+    switch (move_now_plan(play_state()).action) {
+        case MoveNowAction::answer_coach_no:  // the coach comes with its own feature
+        case MoveNowAction::engine_turn:
+            maybe_engine_turn();
+            return;
+        case MoveNowAction::play_held_move:
+            if (held_move_) _finish_engine_move(held_move_->move, held_move_->generation);
+            return;
+        case MoveNowAction::stop_search:
+            move_now_pressed_ = true;
+            if (engine_.adapter && engine_.adapter->stop_search()) _status(MOVE_NOW_STATUS);
+            return;
+        case MoveNowAction::switch_sides:
+            _status(SIDES_SWITCHED_STATUS);
+            change_sides();
+            return;
+    }
+}
+
+void GameSession::take_back() {
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    if (game_.take_back()) clock_.stopwatch_reset(!game_.move_history.empty());
+    _board_changed();
+}
+
+void GameSession::resign() {
+    if (!resign_allowed(game_.game_over, false, static_cast<int>(game_.move_history.size()))) return;
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    game_.game_over = true;
+    game_.status = GameStatus::resigned;
+    _stop_clock();
+    _board_changed();
+    _emit(SessionEvent::Kind::resigned);
+}
+
+void GameSession::change_sides() {
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    user_side_ = user_side_ == chess::WHITE ? chess::BLACK : chess::WHITE;
+    _board_changed();
+    maybe_engine_turn();
+}
+
+void GameSession::new_game(std::optional<chess::Color> human_color) {
+    generation_.raise();
+    _stop_running_search();
+    _stop_clock();
+    clock_.show_game_clock_again();
+    clock_.stopwatch_reset(false);
+    game_.reset();
+    _engine_new_game();
+    game_headers_.clear();
+    if (human_color) user_side_ = *human_color;
+    _end_engine_turn();
+    _board_changed();
+    maybe_engine_turn();
+}
+
+// ---- Levels, engine control and the game clock ----
+
+void GameSession::set_level(const std::string& level) {
+    const auto found = find_level(level);
+    if (!found) return;
+    engine_control_.level = level;
+    _save_engine_control();
+    _status(level_status_text(*found));
+}
+
+void GameSession::set_time_control(const std::string& label, bool save) {
+    const auto [resolved, spec] = time_control_spec_for(label, custom_time_control_);
+    if (engine_control_follows_clock(engine_control_, resolved, engine_.is_quellon)) _status(ENGINE_FOLLOWS_CLOCK_STATUS);
+    clock_ticking_ = false;
+    clock_.set_time_control(resolved, spec, !game_.move_history.empty());
+    stopwatch_shown_ = !clock_.has_clock();
+    _board_changed();
+    if (save) _save_engine_control();
+}
+
+void GameSession::restore_engine_control(const Json& ui) {
+    const auto saved = ui.find("engine_control");
+    if (saved == ui.end() || !saved->is_object() || saved->empty()) return;
+    EngineControlRestore restored = kx::restore_engine_control(ui, engine_control_);
+    engine_control_ = restored.control;
+    if (restored.error) diagnostic_log("saved engine control ignored: " + *restored.error);
+}
+
+void GameSession::restore_game_clock(const Json& ui) {
+    const SavedClock saved = saved_game_clock(ui, clock_.label());
+    if (saved.log_line) diagnostic_log(*saved.log_line);
+    if (!saved.label) return;
+    if (saved.custom) custom_time_control_ = saved.custom;
+    set_time_control(*saved.label, false);
+}
+
+void GameSession::_save_engine_control() {
+    save_ui_setting(settings_path_, "engine_control",
+                    kx::engine_control_json(engine_control_, clock_.label(), custom_time_control_));
+}
+
+void GameSession::_start_clock() {
+    if (clock_.start(false)) clock_ticking_ = true;
+}
+
+void GameSession::_stop_clock() {
+    clock_.stop();
+    clock_ticking_ = false;
+}
+
+void GameSession::tick() {
+    const GameClock::Tick result = clock_.tick(game_.board.side_to_move(), game_.game_over, false);
+    clock_ticking_ = result.again;
+    if (result.expired) _lose_on_time(*result.expired);
+    _emit(SessionEvent::Kind::clock_changed);
+}
+
+void GameSession::_finish_clock_move(chess::Color moving) {
+    const GameClock::MoveOutcome outcome = clock_.finish_move(moving, false);
+    if (outcome.expired) _lose_on_time(*outcome.expired);
+    _emit(SessionEvent::Kind::clock_changed);
+    if (outcome.tick) clock_ticking_ = true;
+}
+
+void GameSession::_lose_on_time(chess::Color side) {
+    game_.game_over = true;
+    game_.status = side == chess::WHITE ? GameStatus::white_time_expired : GameStatus::black_time_expired;
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    _board_changed();
+}
+
+}  // namespace kx

@@ -1,0 +1,186 @@
+#pragma once
+// The game being played on the console and everything that moves it on: the game itself, the
+// engine in use, the generation counter that voids stale answers, the search worker and its result
+// queue, the engine's answer held back for a human-like thinking time, the game clock, the engine
+// control, the play mode and the user's side.
+//
+// The keys call the operations below; the window's timers call `poll` every ENGINE_POLL_MS while
+// `wants_poll()` and `tick` every CLOCK_TICK_MS while `wants_tick()`. What changed is queued as
+// events in the order it happened, for the window to draw (`take_events`).
+//
+// Threads: everything here runs on the user-interface thread, except the search worker, which
+// only talks to the engine adapter it shares and hands its result back through a locked queue.
+// Time comes from the injected source, so tests drive the clock and the held move without waiting.
+// The destructor stops the search and joins the worker; it does not close the engine.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/base/app_config.h"
+#include "core/chess/types.h"
+#include "core/game/chess_game.h"
+#include "core/game/engine_control.h"
+#include "core/game/game_clock.h"
+#include "core/game/human_think.h"
+#include "core/game/play_loop.h"
+#include "core/game/session_engine.h"
+#include "core/game/time_control.h"
+
+namespace kx {
+
+enum class PlayMode { human_vs_engine, human_vs_human };
+
+inline constexpr std::string_view HUMAN_VS_ENGINE = "Human vs Engine";
+inline constexpr std::string_view HUMAN_VS_HUMAN = "Human vs Human";
+// As saved under "ui"/"play_mode".
+[[nodiscard]] std::string_view play_mode_text(PlayMode mode);
+[[nodiscard]] std::optional<PlayMode> play_mode_from_text(std::string_view text);
+
+inline constexpr std::string_view ENGINE_TURN_WAIT_STATUS = "ENGINE TURN - WAIT FOR MOVE";
+
+// What changed, in the order it happened.
+struct SessionEvent {
+    enum class Kind {
+        board_changed,  // the board, status line, game header, move list and engine output are due
+        status,         // the status line shows `text`
+        move_played,    // a move `from`-`to` was made: beep, light the move indicator, animate it
+        clock_changed,  // the clock face is due
+        engine_output,  // a search runs: its output is due (at most every LIVE_PANEL_INTERVAL_MS)
+        checkmate,      // announced in a box; `user_won` tells who gave the mate
+        resigned,       // the user resigned: announced in a box
+    };
+    Kind kind = Kind::board_changed;
+    std::string text{};
+    chess::Square from = chess::A1;
+    chess::Square to = chess::A1;
+    bool user_won = false;
+};
+
+class GameSession {
+public:
+    // `settings_path` is where the engine control is saved (nothing is saved without one).
+    GameSession(SessionEngine engine, std::optional<std::filesystem::path> settings_path,
+                TimeSource now = steady_time_source(), RandomSource think_random = process_random_source());
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // ---- What the keys do ----
+    void new_game(std::optional<chess::Color> human_color = std::nullopt);
+    // A move by the user from the board; `promotion` is "", "q", "r", "b" or "n". False (nothing
+    // changes) when it is refused.
+    bool human_move(chess::Square from, chess::Square to, const std::string& promotion);
+    void take_back();
+    // MOVE NOW / ENGINE MOVE.
+    void move_now();
+    void resign();
+    void change_sides();
+    // The engine plays when it is its turn in Human vs Engine and the game is not over.
+    void maybe_engine_turn();
+    // A Quellon level name; unknown names are ignored. Saved.
+    void set_level(const std::string& level);
+    // A time control label (or CUSTOM... with the custom spec in force); saved unless told not to.
+    void set_time_control(const std::string& label, bool save = true);
+    void set_custom_time_control(std::optional<CustomTimeControl> custom) { custom_time_control_ = std::move(custom); }
+    void set_engine_control(const EngineControl& control) { engine_control_ = control; }
+    void set_play_mode(PlayMode mode) { mode_ = mode; }
+    // Replaces the thinking-time dice (tests).
+    void set_think_random(RandomSource random) { think_random_ = std::move(random); }
+    // The saved engine control, as read at start-up.
+    void restore_engine_control(const Json& ui);
+    void restore_game_clock(const Json& ui);
+    // Asks for a redraw of everything the board shows (a view option changed).
+    void refresh();
+
+    // ---- What the window's timers call ----
+    void poll();
+    void tick();
+    [[nodiscard]] bool wants_poll() const { return search_active_ || held_move_.has_value(); }
+    [[nodiscard]] bool wants_tick() const { return clock_ticking_; }
+    // Without a clock the move stopwatch is shown; its face is redrawn every CLOCK_TICK_MS.
+    [[nodiscard]] bool stopwatch_shown() const { return stopwatch_shown_; }
+
+    [[nodiscard]] std::vector<SessionEvent> take_events();
+
+    // Ends the search, joins the worker and closes the engine.
+    void shut_down();
+
+    // ---- State, for drawing ----
+    [[nodiscard]] ChessGame& game() { return game_; }
+    [[nodiscard]] const ChessGame& game() const { return game_; }
+    [[nodiscard]] const SessionEngine& engine() const { return engine_; }
+    [[nodiscard]] std::string engine_label() const { return engine_.label(); }
+    // The engine control in words, as the clock face and the messages show it.
+    [[nodiscard]] std::string engine_control_text() const;
+    [[nodiscard]] const EngineControl& engine_control() const { return engine_control_; }
+    [[nodiscard]] const std::optional<CustomTimeControl>& custom_time_control() const { return custom_time_control_; }
+    [[nodiscard]] const GameClock& clock() const { return clock_; }
+    [[nodiscard]] PlayMode play_mode() const { return mode_; }
+    [[nodiscard]] chess::Color user_side() const { return user_side_; }
+    [[nodiscard]] bool user_to_move() const;
+    [[nodiscard]] bool engine_turn_running() const { return engine_turn_running_; }
+    [[nodiscard]] bool engine_search_active() const { return search_active_; }
+    [[nodiscard]] bool move_held() const { return held_move_.has_value(); }
+    [[nodiscard]] PlayState play_state() const;
+    [[nodiscard]] const std::map<std::string, std::string>& game_headers() const { return game_headers_; }
+
+private:
+    struct HeldMove {
+        std::string move;
+        std::uint64_t generation = 0;
+        std::int64_t due_ms = 0;
+    };
+
+    void _engine_move();
+    void _handle_result(EngineResult result);
+    void _finish_engine_move(const std::string& move, std::uint64_t generation);
+    void _end_engine_turn();
+    void _stop_running_search();
+    void _engine_new_game();
+    void _announce_result();
+    void _save_engine_control();
+    void _start_clock();
+    void _stop_clock();
+    void _finish_clock_move(chess::Color moving);
+    void _lose_on_time(chess::Color side);
+    void _board_changed();
+    void _move_played(chess::Square from, chess::Square to);
+    void _emit(SessionEvent::Kind kind) { events_.push_back(SessionEvent{kind}); }
+    void _status(std::string_view text) { events_.push_back(SessionEvent{SessionEvent::Kind::status, std::string(text)}); }
+
+    SessionEngine engine_;
+    std::optional<std::filesystem::path> settings_path_;
+    TimeSource now_;
+    RandomSource think_random_;
+
+    ChessGame game_;
+    std::map<std::string, std::string> game_headers_;
+    EngineControl engine_control_;
+    std::optional<CustomTimeControl> custom_time_control_;
+    GameClock clock_;
+    bool clock_ticking_ = false;
+    bool stopwatch_shown_ = false;
+    PlayMode mode_ = PlayMode::human_vs_engine;
+    chess::Color user_side_ = chess::WHITE;
+
+    GenerationCounter generation_;
+    bool engine_turn_running_ = false;
+    bool search_active_ = false;
+    bool move_now_pressed_ = false;
+    std::optional<HeldMove> held_move_;
+    std::int64_t last_live_refresh_ms_ = 0;
+    std::thread search_worker_;
+    std::mutex results_mutex_;
+    std::deque<EngineResult> results_;
+
+    std::vector<SessionEvent> events_;
+};
+
+}  // namespace kx

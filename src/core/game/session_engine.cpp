@@ -1,0 +1,41 @@
+#include "core/game/session_engine.h"
+
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "core/engine/standard_engine.h"
+
+namespace kx {
+
+std::string SessionEngine::label() const { return entry ? kx::label(*entry) : kx::label(path); }
+
+StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered) {
+    StandardEngineChoice choice = choose_standard_engine(settings, delivered);
+    StartedEngine started;
+    SessionEngine& engine = started.engine;
+    engine.path = choice.path;
+    engine.entry = std::move(choice.entry);
+    engine.is_quellon = normalised_path(engine.path) == normalised_path(delivered.quellon);
+    started.warning = std::move(choice.warning);
+    try {
+        engine.adapter =
+            EngineAdapter::create(engine.path, EngineAdapter::handshake_timeout_for(engine.path, engine.own_pace()));
+        const int applied =
+            apply_options(*engine.adapter, engine.entry ? engine.entry->options : saved_uci_options(settings, engine.path));
+        if (applied) diagnostic_log("applied " + std::to_string(applied) + " saved UCI option(s) to " + engine.label());
+        return started;
+    } catch (const std::exception& error) {
+        started.warning = start_failure_warning(engine.path, EngineAdapter::describe_start_error(error));
+    }
+    engine = SessionEngine{};
+    engine.path = delivered.treva96;
+    try {
+        engine.adapter = EngineAdapter::create(engine.path);
+    } catch (const std::exception& error) {
+        // Without any engine the console still opens: the user can play both sides and choose another.
+        engine.adapter.reset();
+        diagnostic_log("bundled TREVA96 engine failed to start: " + EngineAdapter::describe_start_error(error));
+    }
+    return started;
+}
+
+}  // namespace kx

@@ -1,0 +1,94 @@
+#pragma once
+// The console's window: it starts the standard engine into a game session, builds the console
+// inside the window and wires its keys to the feature controllers (play, engine display, panel
+// fitting). The state of each feature lives in that feature; this class holds the console options
+// the features share and the window's own settings. Call only on the user-interface thread.
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/app_config.h"
+#include "core/base/app_paths.h"
+#include "core/console/console_options.h"
+#include "ui/console/console_widgets.h"
+
+namespace kx {
+
+class EngineDisplayView;
+class GameSession;
+class PanelFitter;
+class PieceTheme;
+class PlayView;
+
+inline constexpr int MIN_WINDOW_WIDTH = 900;
+inline constexpr int MIN_WINDOW_HEIGHT = 560;
+inline constexpr int DEFAULT_WINDOW_WIDTH = 1100;
+inline constexpr const char* APP_TITLE = "KELMORATHIX 3100";
+inline constexpr const char* SMOKE_TEST_ARGUMENT = "--smoke-test";
+
+class RetroChessApp : public QMainWindow {
+    Q_OBJECT
+public:
+    // Chooses and starts the standard engine, applies the saved engine control, options and window
+    // geometry. The console itself is built by `build_ui`.
+    explicit RetroChessApp(QWidget* parent = nullptr);
+    ~RetroChessApp() override;
+
+    // The console inside the window, then the keyboard shortcuts, the board and the window fit; shows
+    // the start-up warning once.
+    void show_console();
+    void build_ui();
+    void bind_shortcuts();
+
+    // The self-test: the process's exit code (0 when everything needed is there and speaks UCI).
+    [[nodiscard]] int run_smoke_test(const std::vector<std::string>& arguments);
+
+    // Saves the geometry, closes the engine and logs; the window then goes.
+    void close_application();
+
+    // View options, saved in the settings. Unknown names are ignored.
+    void set_notation(const std::string& notation);
+    // "LED" or "SQUARE"; "BRIGHT" or "DIM".
+    void set_move_indicator_mode(const std::string& mode);
+    void set_led_level(const std::string& level);
+
+    [[nodiscard]] GameSession& session() { return *session_; }
+    [[nodiscard]] PlayView& play() { return *play_; }
+    [[nodiscard]] EngineDisplayView& engine_display() { return *engine_display_; }
+    [[nodiscard]] PanelFitter& panel() { return *panel_; }
+    [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
+    [[nodiscard]] const ConsoleOptions& options() const { return options_; }
+    [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
+    [[nodiscard]] bool tablet_mode() const { return tablet_mode_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    [[nodiscard]] std::optional<std::filesystem::path> _settings_path() const;
+    void _apply_saved_options(const Json& ui);
+    void _restore_window_geometry(const Json& ui);
+    void _save_window_geometry();
+
+    std::unique_ptr<PieceTheme> pieces_;
+    DeliveredEngines delivered_;
+    std::string startup_warning_;
+    ConsoleOptions options_;
+    bool tablet_mode_ = false;
+
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<PlayView> play_;
+    std::unique_ptr<EngineDisplayView> engine_display_;
+    std::unique_ptr<PanelFitter> panel_;
+
+    ConsoleWidgets ui_;
+    bool closed_ = false;
+};
+
+}  // namespace kx

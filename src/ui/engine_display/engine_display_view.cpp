@@ -1,0 +1,92 @@
+#include "ui/engine_display/engine_display_view.h"
+
+#include "core/console/board_status.h"
+#include "core/engine/engine_adapter.h"
+#include "core/game/game_session.h"
+#include "ui/console/console_widgets.h"
+#include "ui/engine_display/engine_output_box.h"
+#include "ui/push_button.h"
+
+namespace kx {
+
+EngineDisplayView::EngineDisplayView(const GameSession& session, ConsoleWidgets& ui,
+                                     std::optional<std::filesystem::path> settings_path,
+                                     std::function<std::string()> status)
+    : session_(session),
+      ui_(ui),
+      settings_path_(std::move(settings_path)),
+      status_(std::move(status)),
+      openings_(OpeningDatabase::load()) {}
+
+void EngineDisplayView::restore(const Json& ui) { controls_ = EngineDisplayControls::saved(ui); }
+
+void EngineDisplayView::attach(EngineOutputBox& box, const std::string& scheme) {
+    box.set_theme(scheme);
+    box.set_view(engine_output_view_name(controls_.view));
+    box.set_rotating(controls_.rotating);
+    box.set_backlight(controls_.backlight);
+    box.set_source([this] { return data(); });
+}
+
+EngineDisplayData EngineDisplayView::data() const {
+    const ChessGame& game = session_.game();
+    EngineDisplayData data;
+    data.engine_name = session_.engine_label();
+    data.role = engine_role({.match_on_display = false,
+                             .analysis_on = false,
+                             .human_vs_human = session_.play_mode() == PlayMode::human_vs_human,
+                             .engine_plays_white = session_.user_side() == chess::BLACK,
+                             .engine_turn = session_.engine_turn_running()});
+    data.status = status_();
+    data.opening = openings_.lookup(game.move_history);
+    data.position_fen = game.fen();
+    if (const auto& engine = session_.engine().adapter) {
+        data.status_info = engine->get_status();
+        data.rows = engine->get_search_rows();
+        data.search_fen = engine->get_search_fen();
+        data.book = engine->is_book_move();
+        data.output = engine->get_output();
+        data.timed_output = engine->get_timed_output();
+    }
+    return data;
+}
+
+void EngineDisplayView::render() {
+    if (ui_.engine_output) ui_.engine_output->render();
+}
+
+void EngineDisplayView::update_keys() {
+    const char* state = controls_.lcd_keys_enabled() ? "normal" : "disabled";
+    if (ui_.engine_output_view_button)
+        ui_.engine_output_view_button->set_text(std::string(engine_output_view_name(controls_.view)));
+    if (ui_.engine_rotate_button) ui_.engine_rotate_button->set_button({{}, state, controls_.rotating, {}});
+    if (ui_.engine_backlight_button) ui_.engine_backlight_button->set_button({{}, state, controls_.backlight, {}});
+}
+
+void EngineDisplayView::cycle_view() {
+    controls_.cycle_view();
+    const std::string_view name = engine_output_view_name(controls_.view);
+    _save(ENGINE_OUTPUT_VIEW_KEY, name);
+    update_keys();
+    if (ui_.engine_output) ui_.engine_output->set_view(name);
+}
+
+void EngineDisplayView::toggle_rotation() {
+    controls_.rotating = !controls_.rotating;
+    _save(ENGINE_DISPLAY_ROTATING_KEY, controls_.rotating);
+    update_keys();
+    if (ui_.engine_output) ui_.engine_output->set_rotating(controls_.rotating);
+}
+
+void EngineDisplayView::toggle_backlight() {
+    controls_.backlight = !controls_.backlight;
+    _save(ENGINE_LCD_BACKLIGHT_KEY, controls_.backlight);
+    update_keys();
+    if (ui_.engine_output) ui_.engine_output->set_backlight(controls_.backlight);
+}
+
+void EngineDisplayView::_save(std::string_view key, const Json& value) const {
+    save_ui_setting(settings_path_, key, value);
+}
+
+}  // namespace kx

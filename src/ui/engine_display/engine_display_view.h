@@ -1,0 +1,55 @@
+#pragma once
+// The engine display feature on the console: the engine output box fed from the game session and
+// the engine in use, and its DISPLAY / ROTATE / LIGHT keys, whose choices are saved.
+//
+// User-interface thread only. The session and the widgets must outlive it.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/base/app_config.h"
+#include "core/console/engine_display.h"
+#include "core/console/engine_display_controls.h"
+#include "core/game/opening_names.h"
+
+namespace kx {
+
+class GameSession;
+class EngineOutputBox;
+struct ConsoleWidgets;
+
+class EngineDisplayView {
+public:
+    // `status` gives the console's status line, which the display's header repeats.
+    EngineDisplayView(const GameSession& session, ConsoleWidgets& ui, std::optional<std::filesystem::path> settings_path,
+                      std::function<std::string()> status);
+
+    // The saved choices of the keys, read when the console is built.
+    void restore(const Json& ui);
+    // A new box: theme, view, rotation, backlight and its data source.
+    void attach(EngineOutputBox& box, const std::string& scheme);
+    void render();
+
+    // The keys.
+    void cycle_view();
+    void toggle_rotation();
+    void toggle_backlight();
+    void update_keys();
+
+    [[nodiscard]] const EngineDisplayControls& controls() const { return controls_; }
+    [[nodiscard]] EngineDisplayData data() const;
+
+private:
+    void _save(std::string_view key, const Json& value) const;
+
+    const GameSession& session_;
+    ConsoleWidgets& ui_;
+    std::optional<std::filesystem::path> settings_path_;
+    std::function<std::string()> status_;
+    OpeningDatabase openings_;
+    EngineDisplayControls controls_;
+};
+
+}  // namespace kx

@@ -237,6 +237,7 @@ TEST_F(Session, RunningOutOfTimeEndsTheGameAndStopsTheSearch) {
     play_e4();
     ASSERT_TRUE(session->engine_search_active());
     EXPECT_TRUE(session->wants_tick());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // "go" is on its way
     now_ms += 5 * 60'000 + 1;
     session->tick();
     drain();

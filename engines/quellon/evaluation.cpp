@@ -34,6 +34,14 @@ struct Pair {
 };
 
 constexpr Pair MATERIAL[6] = {{85, 110}, {325, 300}, {340, 320}, {470, 530}, {960, 980}, {0, 0}};
+// A piece's worth where endings weigh the material of the two sides (scaling, mop-up): its
+// middlegame value from MATERIAL, but for the rook, which gains most as the board empties, the
+// mean of both phases.
+constexpr int _ending_weight(int type) {
+    return type == ROOK ? (MATERIAL[type].mg + MATERIAL[type].eg) / 2 : MATERIAL[type].mg;
+}
+constexpr int ENDING_WEIGHT[6] = {0, _ending_weight(KNIGHT), _ending_weight(BISHOP), _ending_weight(ROOK),
+                                  _ending_weight(QUEEN), 0};
 constexpr int PHASE_WEIGHT[6] = {0, 1, 1, 2, 4, 0};
 constexpr int FULL_PHASE = 24;
 constexpr int FULL_SCALE = 64;
@@ -198,6 +206,9 @@ constexpr int KING_ATTACK_WEIGHT[6] = {0, 2, 2, 3, 5, 0};
 constexpr int KING_DANGER_CAP = 500;
 constexpr int SAFE_CHECK_WEIGHT[6] = {0, 4, 3, 5, 4, 0};
 constexpr int MINOR_PIECE_ADVANTAGE = 350;
+static_assert(ENDING_WEIGHT[KNIGHT] <= MINOR_PIECE_ADVANTAGE && ENDING_WEIGHT[BISHOP] <= MINOR_PIECE_ADVANTAGE &&
+                  MINOR_PIECE_ADVANTAGE < ENDING_WEIGHT[ROOK],
+              "a minor piece more is within the advantage, a rook more beyond it");
 
 Bitboard forward_ranks(Color c, Square s) {
     const int r = rank_of(s);
@@ -435,8 +446,9 @@ private:
     }
 
     int non_pawn_material(Color c) const {
-        return 325 * popcount(b_.pieces(c, KNIGHT)) + 340 * popcount(b_.pieces(c, BISHOP)) +
-               500 * popcount(b_.pieces(c, ROOK)) + 960 * popcount(b_.pieces(c, QUEEN));
+        return ENDING_WEIGHT[KNIGHT] * popcount(b_.pieces(c, KNIGHT)) +
+               ENDING_WEIGHT[BISHOP] * popcount(b_.pieces(c, BISHOP)) +
+               ENDING_WEIGHT[ROOK] * popcount(b_.pieces(c, ROOK)) + ENDING_WEIGHT[QUEEN] * popcount(b_.pieces(c, QUEEN));
     }
 
     // Against a bare king: drive it to the edge and bring the own king close, so that shallow
@@ -445,7 +457,8 @@ private:
         for (const Color strong : {WHITE, BLACK}) {
             const Color weak = ~strong;
             if (b_.pieces(weak) != b_.pieces(weak, KING)) continue;
-            if (non_pawn_material(strong) < 500 && !b_.pieces(strong, PAWN)) continue;
+            // Less than a rook and no pawn: a lone minor piece cannot mate.
+            if (non_pawn_material(strong) < ENDING_WEIGHT[ROOK] && !b_.pieces(strong, PAWN)) continue;
             const Square wk = b_.king_square(weak), sk = b_.king_square(strong);
             const int bonus = 20 * centre_distance(wk) + 8 * (7 - distance(wk, sk)) + 300;
             return strong == WHITE ? bonus : -bonus;

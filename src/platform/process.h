@@ -24,7 +24,11 @@ namespace kx {
 // "NAME=value" entries, in UTF-8.
 using Environment = std::vector<std::string>;
 
-// The program's own environment with `name` set to `value` (added or replaced).
+// The program's own environment, as it is now.
+[[nodiscard]] Environment program_environment();
+
+// The program's own environment with `name` set to `value` (added or replaced; Win32 matches
+// names without regard to case, as the system does).
 [[nodiscard]] Environment environment_with(std::string_view name, std::string_view value);
 
 struct ProcessStart {

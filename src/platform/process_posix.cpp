@@ -195,12 +195,16 @@ void _ignore_broken_pipes() {
 
 }  // namespace
 
-Environment environment_with(std::string_view name, std::string_view value) {
+Environment program_environment() {
     Environment result;
+    for (char** entry = environ; entry && *entry; ++entry) result.emplace_back(*entry);
+    return result;
+}
+
+Environment environment_with(std::string_view name, std::string_view value) {
+    Environment result = program_environment();
     const std::string prefix = std::string(name) + "=";
-    for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::string_view(*entry).substr(0, prefix.size()) != prefix) result.emplace_back(*entry);
-    }
+    std::erase_if(result, [&](const std::string& entry) { return entry.starts_with(prefix); });
     result.push_back(prefix + std::string(value));
     return result;
 }

@@ -180,15 +180,18 @@ std::wstring _environment_block(const Environment& environment) {
 
 }  // namespace
 
-Environment environment_with(std::string_view name, std::string_view value) {
+Environment program_environment() {
     Environment result;
     if (wchar_t* strings = GetEnvironmentStringsW()) {
-        for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
-            std::string text = _narrow(entry);
-            if (!_same_name(text, name)) result.push_back(std::move(text));
-        }
+        for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) result.push_back(_narrow(entry));
         FreeEnvironmentStringsW(strings);
     }
+    return result;
+}
+
+Environment environment_with(std::string_view name, std::string_view value) {
+    Environment result = program_environment();
+    std::erase_if(result, [&](const std::string& entry) { return _same_name(entry, name); });
     result.push_back(std::string(name) + "=" + std::string(value));
     return result;
 }

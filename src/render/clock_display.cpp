@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/base/text_helpers.h"
 #include "render/bounded_cache.h"
 #include "render/font_face.h"
 #include "render/image_ops.h"
@@ -24,13 +25,6 @@ constexpr int HOT_THRESHOLD = 200;
 int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 QSize _display_size(double scale) { return {std::max(1, _round(WIDTH * scale)), std::max(1, _round(HEIGHT * scale))}; }
-
-std::string _upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 using Key = std::tuple<std::string, int, std::string, std::string, bool>;
 
@@ -99,7 +93,7 @@ QImage _draw(std::string_view text, double scale, const Phosphor& colours, std::
 }  // namespace
 
 std::string_view palette_for_theme(std::string_view theme) {
-    const std::string upper = _upper(theme);
+    const std::string upper = ascii_upper(theme);
     for (const auto& [name, palette] : THEME_PALETTE)
         if (name == upper) return palette;
     return "AMBER";

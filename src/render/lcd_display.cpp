@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/base/text_helpers.h"
 #include "render/bounded_cache.h"
 #include "render/font_face.h"
 #include "render/image_ops.h"
@@ -50,13 +51,6 @@ std::optional<char32_t> _plain_form(char32_t character) {
 }
 
 const Glyph& _unknown() { return *_own_glyph(U'?'); }
-
-std::string _upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 using Key = std::tuple<std::vector<std::u32string>, int, int, int, int, std::string>;
 
@@ -217,7 +211,7 @@ const Glyph& glyph_of(char32_t character) {
 }
 
 std::string_view backlight_for_theme(std::string_view theme) {
-    const std::string upper = _upper(theme);
+    const std::string upper = ascii_upper(theme);
     for (const auto& [name, palette] : THEME_BACKLIGHT)
         if (name == upper) return palette;
     return "AMBER";

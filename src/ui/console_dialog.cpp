@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 
+#include "core/base/text_helpers.h"
 #include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/key_cap_art.h"
@@ -49,12 +49,6 @@ DialogColours _colours(const QuellonPalette* p) {
 DialogSettings& _settings() {
     static DialogSettings settings;
     return settings;
-}
-
-std::string _upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
 }
 
 // Floor division, as positions left of or above the primary screen need.
@@ -151,7 +145,7 @@ ConsoleDialog::ConsoleDialog(QWidget* parent, const std::string& title, const st
     default_answer_ = keys.default_answer;
     cancel_answer_ = keys.cancel_answer;
     if (default_key) {
-        const std::string wanted = _upper(*default_key);
+        const std::string wanted = ascii_upper(*default_key);
         for (const DialogKey& key : keys.keys)
             if (key.caption == wanted) default_answer_ = key.answer;
     }

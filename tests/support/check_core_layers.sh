@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Qt-free libraries include no Qt header, and no domain of core includes one above it.
+# Operating-system code lives in src/platform, which sits below core and includes none of it.
 set -euo pipefail
 core="$(dirname "$0")/../../src/core"
+platform="$(dirname "$0")/../../src/platform"
 rank() {
   case "$1" in
     base | chess) echo 0 ;;
@@ -34,4 +36,12 @@ if [[ -n "$stray" ]]; then
   echo "files at the top of core: $stray" >&2
   status=1
 fi
+while IFS=: read -r file line text; do
+  echo "$file:$line: operating-system code in core (its place is src/platform): $text" >&2
+  status=1
+done < <(grep -rnE '_WIN32|#include <(unistd|windows|io|fcntl|process|spawn|poll)\.h>|#include <sys/' "$core" || true)
+while IFS=: read -r file line text; do
+  echo "$file:$line: platform includes core: $text" >&2
+  status=1
+done < <(grep -rnE '#include "core/' "$platform" || true)
 exit $status

@@ -2,14 +2,9 @@
 // each game is written by our PGN writer. Beside the PGN file, FILE.uci holds one line per game: the
 // result and the moves in UCI, to check what a reader gives back.
 // Usage: kx_pgn_corpus --out FILE [--games N] [--engine PATH] [--nodes N] [--seed S] [--random-plies N]
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -20,33 +15,19 @@
 #include "core/chess/movegen.h"
 #include "core/chess/pgn_writer.h"
 #include "core/chess/uci_move.h"
+#include "support/uci_pipe.h"
 
 namespace {
 
 using namespace kx::chess;
 
+// Long enough for any answer the corpus asks for; a silent engine then ends the run.
+constexpr std::chrono::minutes ANSWER_TIMEOUT{5};
+
 // The engine as a child process spoken to through two pipes.
 class Engine {
 public:
-    explicit Engine(const std::string& path) {
-        int to_child[2], from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
-        pid_ = fork();
-        if (pid_ < 0) throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 2);
-            close(to_child[1]);
-            close(from_child[0]);
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        in_ = fdopen(to_child[1], "w");
-        out_ = fdopen(from_child[0], "r");
+    explicit Engine(const std::string& path) : pipe_(path) {
         send("uci");
         wait_for("uciok");
         send("setoption name Threads value 1");
@@ -54,39 +35,23 @@ public:
         send("isready");
         wait_for("readyok");
     }
-    ~Engine() {
-        send("quit");
-        std::fclose(in_);
-        std::fclose(out_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    ~Engine() { send("quit"); }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void send(const std::string& line) {
-        std::fputs((line + "\n").c_str(), in_);
-        std::fflush(in_);
-    }
+    void send(const std::string& line) { (void)pipe_.send(line); }
     // The first word after `prefix` of the first line that starts with it.
     std::string wait_for(const std::string& prefix) {
-        char buffer[8192];
-        while (std::fgets(buffer, sizeof buffer, out_)) {
-            std::string line(buffer);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (line.rfind(prefix, 0) != 0) continue;
-            std::string rest = line.substr(prefix.size());
-            const std::size_t start = rest.find_first_not_of(' ');
-            if (start == std::string::npos) return {};
-            return rest.substr(start, rest.find(' ', start) - start);
-        }
-        throw std::runtime_error("the engine stopped answering");
+        const auto lines = pipe_.read_until(prefix, ANSWER_TIMEOUT);
+        if (!lines) throw std::runtime_error("the engine stopped answering");
+        const std::string rest = lines->back().substr(prefix.size());
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string::npos) return {};
+        return rest.substr(start, rest.find(' ', start) - start);
     }
 
 private:
-    pid_t pid_ = -1;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
+    kx::testing::UciPipe pipe_;
 };
 
 struct Options {
@@ -165,7 +130,6 @@ PgnGame play_game(Engine& engine, const Options& o, std::mt19937_64& rng, int ro
 }  // namespace
 
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
     try {
         const Options o = parse_options(argc, argv);
         std::mt19937_64 rng(o.seed);

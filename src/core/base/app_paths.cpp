@@ -1,14 +1,10 @@
 #include "core/base/app_paths.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "core/base/text_helpers.h"
+#include "platform/file_names.h"
+#include "platform/user_paths.h"
 
 #ifndef KX_SOURCE_ROOT
 #define KX_SOURCE_ROOT "."
@@ -20,39 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* EXECUTABLE_SUFFIX = ".exe";
-#else
-constexpr const char* EXECUTABLE_SUFFIX = "";
-#endif
-
 std::string _environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
 fs::path _home_directory() {
-#ifdef _WIN32
-    std::string home = _environment("USERPROFILE");
-#else
-    std::string home = _environment("HOME");
-#endif
-    return home.empty() ? fs::current_path() : fs::path(home);
+    fs::path home = home_directory();
+    return home.empty() ? fs::current_path() : home;
 }
 
 }  // namespace
 
-fs::path executable_path() {
-#ifdef _WIN32
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    return fs::path(std::wstring(buffer, length));
-#else
-    std::error_code error;
-    fs::path path = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : path;
-#endif
-}
+fs::path executable_path() { return running_program_path(); }
 
 fs::path program_directory() { return executable_path().parent_path(); }
 
@@ -82,7 +58,7 @@ fs::path packaged_data_directory() {
 
 DeliveredEngines delivered_engine_paths(const fs::path& root, bool frozen) {
     const fs::path base = frozen ? root / "engine" : root / "assets" / "engines";
-    const auto exe = [](const char* name) { return std::string(name) + EXECUTABLE_SUFFIX; };
+    const auto exe = [](const char* name) { return std::string(name) + executable_suffix(); };
     return {
         .quellon = frozen ? base / exe("QuellonCpp") : base / "quellon" / exe("QuellonCpp"),
         .treva96 = base / "treva96" / exe("TREVA96"),
@@ -97,12 +73,8 @@ std::string normalised_path(const fs::path& path) {
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);
     if (error) absolute = path;
-    std::string text = absolute.lexically_normal().string();
-#ifdef _WIN32
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-    return text;
+    const std::string text = absolute.lexically_normal().string();
+    return file_names_ignore_case() ? ascii_lower(text) : text;
 }
 
 }  // namespace kx

@@ -5,12 +5,8 @@
 
 #include "core/base/app_paths.h"
 #include "core/base/local_time.h"
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/open_file.h"
+#include "platform/process_id.h"
 
 namespace kx {
 
@@ -20,14 +16,6 @@ namespace {
 
 // Serialises the size check and the write between threads of this process.
 std::mutex log_mutex;
-
-long _process_id() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
-}
 
 }  // namespace
 
@@ -41,18 +29,14 @@ std::string log_line(std::chrono::system_clock::time_point when, long process_id
 
 void diagnostic_log_to(const fs::path& folder, std::string_view message) noexcept {
     try {
-        const std::string line = log_line(std::chrono::system_clock::now(), _process_id(), message);
+        const std::string line = log_line(std::chrono::system_clock::now(), current_process_id(), message);
         std::lock_guard lock(log_mutex);
         std::error_code error;
         fs::create_directories(folder, error);
         const fs::path path = folder / LOG_FILE_NAME;
         const auto size = fs::file_size(path, error);
         const bool start_new = !error && size > LOG_SIZE_LIMIT;
-#ifdef _WIN32
-        std::FILE* file = _wfopen(path.c_str(), start_new ? L"wb" : L"ab");
-#else
-        std::FILE* file = std::fopen(path.c_str(), start_new ? "wb" : "ab");
-#endif
+        std::FILE* file = open_file(path, start_new ? "wb" : "ab");
         if (!file) return;
         // One buffer as large as the line, so the line reaches the file in a single write.
         std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);

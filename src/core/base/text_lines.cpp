@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/base/text_helpers.h"
+
 namespace kx {
 
 namespace {
 
 constexpr std::string_view BLANKS = " \t\r\n\v\f";
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
-
-bool _continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not one.
 std::size_t _sequence_length(std::string_view text) {
@@ -34,7 +34,7 @@ std::size_t _sequence_length(std::string_view text) {
     }
     if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
     for (std::size_t i = 2; i < length; ++i) {
-        if (!_continuation(byte(i))) return 0;
+        if (!is_utf8_continuation(text[i])) return 0;
     }
     return length;
 }

@@ -6,18 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/app_paths.h"
+#include "core/base/text_helpers.h"
 
 namespace kx {
 
 namespace {
-
-std::string _lower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
 
 std::optional<std::vector<std::string>> _names(const nlohmann::json& list) {
     if (!list.is_array()) return std::nullopt;
@@ -85,14 +78,14 @@ DisplayLayouts read_display_layouts(const std::filesystem::path& file) {
     const auto machines = root.find("machines");
     if (machines == root.end() || !machines->is_object()) return layouts;
     for (const auto& [key, entry] : machines->items()) {
-        if (auto layout = _layout_of(entry)) layouts.insert_or_assign(_lower(key), std::move(*layout));
+        if (auto layout = _layout_of(entry)) layouts.insert_or_assign(ascii_lower(key), std::move(*layout));
     }
     return layouts;
 }
 
 std::optional<DigitLayout> digit_layout_in(const DisplayLayouts& layouts, std::string_view machine,
                                            bool validated_only) {
-    const auto found = layouts.find(_lower(machine));
+    const auto found = layouts.find(ascii_lower(machine));
     if (found == layouts.end() || (validated_only && !found->second.validated)) return std::nullopt;
     return found->second;
 }

@@ -1,18 +1,9 @@
 #include "core/machine/machine_commands.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/private_temp.h"
 
 namespace kx {
 
@@ -20,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* FOLDER_PREFIX = "kelmorathix-";
+// POSIX adds "-" and the user's id.
+constexpr const char* FOLDER_STEM = "kelmorathix";
 constexpr const char* FILE_PREFIX = "kelmorathix_";
 constexpr const char* FILE_SUFFIX = ".cmd";
 constexpr const char* PART_SUFFIX = ".part";
@@ -31,72 +23,9 @@ fs::path _part_of(const fs::path& file) {
     return part;
 }
 
-#ifdef _WIN32
-
-// The temporary folder on Windows is the user's own.
-std::optional<fs::path> _own_folder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directory(folder, error);
-    if (!fs::is_directory(fs::symlink_status(folder, error))) return std::nullopt;
-    return folder;
-}
-
-int _open_exclusive(const fs::path& part) {
-    return _wopen(part.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-
-bool _write_all(int fd, const std::string& text) {
-    return _write(fd, text.data(), static_cast<unsigned>(text.size())) == static_cast<int>(text.size());
-}
-
-int _close(int fd) { return ::_close(fd); }
-
-#else
-
-std::optional<fs::path> _own_folder(const fs::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return std::nullopt;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return std::nullopt;
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
-    return folder;
-}
-
-int _open_exclusive(const fs::path& part) {
-    return ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-bool _write_all(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-int _close(int fd) { return ::close(fd); }
-
-#endif
-
-std::string _folder_name() {
-#ifdef _WIN32
-    return "kelmorathix";
-#else
-    return FOLDER_PREFIX + std::to_string(::geteuid());
-#endif
-}
-
 }  // namespace
 
-std::optional<fs::path> command_folder() {
-    std::error_code error;
-    const fs::path temporary = fs::temp_directory_path(error);
-    if (error) return std::nullopt;
-    return _own_folder(temporary / _folder_name());
-}
+std::optional<fs::path> command_folder() { return private_temp_folder(FOLDER_STEM); }
 
 fs::path new_command_file_path(const fs::path& folder) {
     static constexpr char HEX[] = "0123456789abcdef";
@@ -126,16 +55,15 @@ bool write_command_file(const fs::path& file, const std::vector<std::string>& li
     const auto text = command_file_text(lines);
     if (!text) return false;
     const fs::path part = _part_of(file);
-    int fd = _open_exclusive(part);
-    if (fd < 0 && errno == EEXIST) {
+    NewFileWrite written = write_new_private_file(part, *text);
+    if (written == NewFileWrite::already_exists) {
         // A twin left by a write that died half-way: ours, since nobody else can write here.
         std::error_code ignored;
         fs::remove(part, ignored);
-        fd = _open_exclusive(part);
+        written = write_new_private_file(part, *text);
     }
-    if (fd < 0) return false;
-    bool ok = _write_all(fd, *text);
-    ok = _close(fd) == 0 && ok;
+    if (written == NewFileWrite::already_exists) return false;
+    const bool ok = written == NewFileWrite::written;
     std::error_code error;
     if (ok) fs::rename(part, file, error);
     if (!ok || error) {

@@ -1,0 +1,21 @@
+#include "platform/durable_write.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/open_file.h"
+
+namespace kx {
+
+bool write_file_durably(const std::filesystem::path& file, std::string_view content) noexcept {
+    std::FILE* stream = open_file(file, "wb");
+    if (!stream) return false;
+    bool ok = std::fwrite(content.data(), 1, content.size(), stream) == content.size();
+    ok = std::fflush(stream) == 0 && ok;
+    ok = ok && ::fsync(::fileno(stream)) == 0;
+    ok = std::fclose(stream) == 0 && ok;
+    return ok;
+}
+
+}  // namespace kx

@@ -1,0 +1,9 @@
+#include "platform/file_names.h"
+
+namespace kx {
+
+const char* executable_suffix() noexcept { return ".exe"; }
+
+bool file_names_ignore_case() noexcept { return true; }
+
+}  // namespace kx

@@ -23,8 +23,8 @@ void KeyCap::set_text(std::string text) {
     _refresh();
 }
 
-void KeyCap::set_state(std::string_view state) {
-    disabled_ = state == "disabled";
+void KeyCap::set_state(KeyState state) {
+    disabled_ = state == KeyState::disabled;
     _refresh();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/key_cap_art.h"
+#include "ui/key_state.h"
 
 namespace kx {
 
@@ -23,14 +24,13 @@ public:
            int height = KEY_CAP_HEIGHT);
 
     void set_text(std::string text);
-    // "disabled" disables; any other value gives "normal".
-    void set_state(std::string_view state);
+    void set_state(KeyState state);
     void set_command(std::function<void()> command) { command_ = std::move(command); }
     // Runs the command unless disabled.
     void invoke();
 
     [[nodiscard]] const std::string& text() const { return look_.text; }
-    [[nodiscard]] std::string state() const { return disabled_ ? "disabled" : "normal"; }
+    [[nodiscard]] KeyState state() const { return key_state(!disabled_); }
     [[nodiscard]] CapState drawn_state() const;
     [[nodiscard]] QImage picture() const;
     [[nodiscard]] QSize sizeHint() const override;

@@ -20,7 +20,7 @@ PushButton::PushButton(QWidget* parent, std::string caption, std::function<void(
 
 void PushButton::set_button(const ButtonChange& change) {
     if (change.text) text_ = *change.text;
-    if (change.state) enabled_ = *change.state != "disabled";
+    if (change.state) enabled_ = *change.state == KeyState::normal;
     if (change.lit) lit_ = *change.lit;
     if (change.lit_colour) style_.lit_colour = *change.lit_colour;
     _refresh();

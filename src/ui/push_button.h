@@ -14,6 +14,7 @@
 #include <string>
 
 #include "render/push_button_art.h"
+#include "ui/key_state.h"
 
 namespace kx {
 
@@ -31,7 +32,7 @@ struct PushButtonStyle {
 // What `set_button` changes; each field only when given.
 struct ButtonChange {
     std::optional<std::string> text;
-    std::optional<std::string> state;  // "disabled" disables, anything else enables
+    std::optional<KeyState> state;
     std::optional<bool> lit;
     std::optional<std::string> lit_colour;
 };
@@ -43,7 +44,7 @@ public:
 
     void set_button(const ButtonChange& change);
     void set_text(std::string text) { set_button(ButtonChange{std::move(text), {}, {}, {}}); }
-    void set_state(std::string state) { set_button(ButtonChange{{}, std::move(state), {}, {}}); }
+    void set_state(KeyState state) { set_button(ButtonChange{{}, state, {}, {}}); }
     void set_lit(bool lit) { set_button(ButtonChange{{}, {}, lit, {}}); }
     void set_lit_colour(std::string colour) { set_button(ButtonChange{{}, {}, {}, std::move(colour)}); }
     void set_command(std::function<void()> command) { command_ = std::move(command); }
@@ -51,7 +52,7 @@ public:
     void invoke();
 
     [[nodiscard]] const std::string& text() const { return text_; }
-    [[nodiscard]] std::string state() const { return enabled_ ? "normal" : "disabled"; }
+    [[nodiscard]] KeyState state() const { return key_state(enabled_); }
     [[nodiscard]] bool is_lit() const { return lit_; }
     [[nodiscard]] bool is_pressed() const { return pressed_; }
     [[nodiscard]] bool has_led() const { return style_.led; }

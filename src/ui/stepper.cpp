@@ -126,13 +126,13 @@ QString Stepper::text() const { return field_->text(); }
 void Stepper::set_text(const QString& text) { field_->setText(text); }
 std::optional<double> Stepper::value() const { return read_number(field_->text().toStdString()); }
 
-void Stepper::set_state(std::string_view state) {
-    const bool enabled = state != "disabled";
+void Stepper::set_state(KeyState state) {
+    const bool enabled = state == KeyState::normal;
     minus_->setEnabled(enabled);
     plus_->setEnabled(enabled);
     field_->setEnabled(enabled);
 }
 
-std::string Stepper::state() const { return field_->isEnabled() ? "normal" : "disabled"; }
+KeyState Stepper::state() const { return key_state(field_->isEnabled()); }
 
 }  // namespace kx

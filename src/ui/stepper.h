@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/key_state.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -40,9 +42,9 @@ public:
     void set_text(const QString& text);
     // The field's value, or nothing while it holds no number.
     [[nodiscard]] std::optional<double> value() const;
-    // "disabled" disables both keys and the field, anything else enables them.
-    void set_state(std::string_view state);
-    [[nodiscard]] std::string state() const;
+    // Both keys and the field.
+    void set_state(KeyState state);
+    [[nodiscard]] KeyState state() const;
 
     [[nodiscard]] QPushButton* minus_key() const { return minus_; }
     [[nodiscard]] QPushButton* plus_key() const { return plus_; }

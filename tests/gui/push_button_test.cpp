@@ -49,15 +49,15 @@ TEST(PushButton, DisabledKeysIgnorePressesAndGreyOut) {
     key.set_lit(true);
     const QImage lit_led = key.led_picture();
     const QImage enabled_caption = key.caption_picture();
-    key.set_state("disabled");
-    EXPECT_EQ(key.state(), "disabled");
+    key.set_state(KeyState::disabled);
+    EXPECT_EQ(key.state(), KeyState::disabled);
     EXPECT_NE(key.caption_picture(), enabled_caption);
     EXPECT_NE(key.led_picture(), lit_led);  // a disabled key's LED is dull whatever its lit flag
     EXPECT_TRUE(key.is_lit());
     QTest::mouseClick(&key, Qt::LeftButton);
     key.invoke();
     EXPECT_EQ(runs, 0);
-    key.set_state("normal");
+    key.set_state(KeyState::normal);
     EXPECT_EQ(key.led_picture(), lit_led);
     key.invoke();
     EXPECT_EQ(runs, 1);
@@ -68,7 +68,7 @@ TEST(PushButton, DisablingWhileHeldSuppressesTheCommand) {
     PushButton key(
         nullptr, "MOVE NOW", [&] { ++runs; }, _deck_style());
     QTest::mousePress(&key, Qt::LeftButton);
-    key.set_state("disabled");
+    key.set_state(KeyState::disabled);
     QTest::mouseRelease(&key, Qt::LeftButton);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(key.is_pressed());
@@ -135,14 +135,14 @@ TEST(KeyCap, HoverLightensAndDisabledIgnores) {
     const QPoint middle(cap.width() / 2, 8);
     EXPECT_GT(qGray(cap.picture().pixel(middle)), qGray(normal.pixel(middle)));
 
-    cap.set_state("disabled");
-    EXPECT_EQ(cap.state(), "disabled");
+    cap.set_state(KeyState::disabled);
+    EXPECT_EQ(cap.state(), KeyState::disabled);
     EXPECT_EQ(cap.drawn_state(), CapState::disabled);
     QTest::mouseClick(&cap, Qt::LeftButton);
     cap.invoke();
     EXPECT_EQ(runs, 0);
-    cap.set_state("anything");
-    EXPECT_EQ(cap.state(), "normal");
+    cap.set_state(KeyState::normal);
+    EXPECT_EQ(cap.state(), KeyState::normal);
 }
 
 TEST(KeyCap, WidthFollowsTheLegend) {

@@ -81,15 +81,15 @@ TEST(StepperWidget, DecimalsShowInTheField) {
 TEST(StepperWidget, DisabledMeansKeysAndFieldAlike) {
     Stepper stepper(nullptr, 1, 40, 1);
     stepper.set_text("7");
-    stepper.set_state("disabled");
-    EXPECT_EQ(stepper.state(), "disabled");
+    stepper.set_state(KeyState::disabled);
+    EXPECT_EQ(stepper.state(), KeyState::disabled);
     EXPECT_FALSE(stepper.plus_key()->isEnabled());
     EXPECT_FALSE(stepper.minus_key()->isEnabled());
     EXPECT_FALSE(stepper.field()->isEnabled());
     QTest::mouseClick(stepper.plus_key(), Qt::LeftButton);
     EXPECT_EQ(stepper.text(), "7");
-    stepper.set_state("active");  // anything else enables
-    EXPECT_EQ(stepper.state(), "normal");
+    stepper.set_state(KeyState::normal);
+    EXPECT_EQ(stepper.state(), KeyState::normal);
     EXPECT_TRUE(stepper.plus_key()->isEnabled());
 }
 

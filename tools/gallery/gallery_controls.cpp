@@ -99,7 +99,7 @@ QImage _steppers() {
     images.push_back(_grab(seconds));
     Stepper disabled(nullptr, 1, 40, 1, 0, 6, &p);
     disabled.set_text("7");
-    disabled.set_state("disabled");
+    disabled.set_state(KeyState::disabled);
     images.push_back(_grab(disabled));
     return _beside(images, p.PANEL_DARK);
 }

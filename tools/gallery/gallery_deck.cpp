@@ -35,7 +35,7 @@ std::vector<DeckKey> _keys(const std::string& background, const CaptionFont& fon
             style.caption_width = KEY_CAPTION_WIDTH;
             style.caption_lines = 2;
             auto* key = new PushButton(nullptr, cluster[i], {}, style);
-            if (std::string_view(cluster[i]) == "CONTINUE") key->set_state("disabled");
+            if (std::string_view(cluster[i]) == "CONTINUE") key->set_state(KeyState::disabled);
             const bool last = std::string_view(cluster[i]) == "OPTIONS";
             keys.push_back({key, i == 0 ? CLUSTER_GAP : 0, last ? 0 : KEY_RIGHT_GAP});
         }

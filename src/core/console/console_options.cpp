@@ -1,7 +1,8 @@
 #include "core/console/console_options.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/base/text_helpers.h"
 
 namespace kx {
 
@@ -26,11 +27,15 @@ const Json* _value(const Json& ui, std::string_view key) {
 
 }  // namespace
 
+std::string_view beep_level_name(BeepLevel level) { return BEEP_LEVEL_NAMES[static_cast<std::size_t>(level)]; }
+
 ConsoleOptions saved_console_options(const Json& ui, ConsoleOptions current) {
     current.scheme = _choice(ui, "scheme", SCHEME_NAMES, current.scheme);
     current.pieces = _choice(ui, "pieces", PIECE_SET_LABELS, current.pieces);
     current.indicator = _choice(ui, "indicator", INDICATOR_NAMES, current.indicator);
-    current.beep_level = _choice(ui, "beep_level", BEEP_LEVEL_NAMES, current.beep_level);
+    const std::string beep = _choice(ui, "beep_level", BEEP_LEVEL_NAMES, std::string(beep_level_name(current.beep_level)));
+    current.beep_level = static_cast<BeepLevel>(std::find(BEEP_LEVEL_NAMES.begin(), BEEP_LEVEL_NAMES.end(), beep) -
+                                                BEEP_LEVEL_NAMES.begin());
     current.led_level = _choice(ui, "led_level", LED_LEVEL_NAMES, current.led_level);
     current.notation = _choice(ui, "notation", NOTATION_NAMES, current.notation);
     const Json* coach = _value(ui, "coach");
@@ -41,10 +46,7 @@ ConsoleOptions saved_console_options(const Json& ui, ConsoleOptions current) {
 std::string saved_electronic_board_mode(const Json& ui) {
     const Json* mode = _value(ui, "electronic_board");
     if (!mode || !mode->is_string()) return "AUTO";
-    std::string text = mode->get<std::string>();
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text == "OFF" ? "OFF" : "AUTO";
+    return ascii_upper(mode->get<std::string>()) == "OFF" ? "OFF" : "AUTO";
 }
 
 std::string saved_board_view(const Json& ui) { return _choice(ui, "board_view", BOARD_VIEW_NAMES, "STANDARD"); }

@@ -20,11 +20,15 @@ inline constexpr std::array<std::string_view, 2> NOTATION_NAMES{"FIGURINES", "LE
 inline constexpr std::array<std::string_view, 2> BOARD_VIEW_NAMES{"STANDARD", "MAXIMIZED"};
 inline constexpr std::array<std::string_view, 3> ENGINE_OUTPUT_VIEW_NAMES{"DISPLAY", "TABLE", "RAW LOG"};
 
+// The loudness of the console's beep, in the order of BEEP_LEVEL_NAMES.
+enum class BeepLevel { off, quiet, normal, loud };
+[[nodiscard]] std::string_view beep_level_name(BeepLevel level);
+
 struct ConsoleOptions {
     std::string scheme = "WALNUT";
     std::string pieces = "2D GLOSSY";
     std::string indicator = "LED";
-    std::string beep_level = "NORMAL";
+    BeepLevel beep_level = BeepLevel::normal;
     std::string led_level = "BRIGHT";
     std::string notation = "FIGURINES";
     bool coach = false;

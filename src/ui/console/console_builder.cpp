@@ -105,7 +105,7 @@ PushButton* _deck_key(Build& build, const std::string& caption, std::function<vo
     const bool available = static_cast<bool>(command);
     auto* key = new PushButton(nullptr, caption, std::move(command), style);
     // A key whose operation this edition does not have yet stays dark rather than pretend.
-    if (!available) key->set_state("disabled");
+    if (!available) key->set_state(KeyState::disabled);
     build.ui.deck_keys[caption] = key;
     return key;
 }
@@ -154,7 +154,7 @@ void _build_info_panel(Build& build, QWidget* panel) {
         style.led = led;
         auto* key = new PushButton(nullptr, caption, command, style);
         // The coach's keys come with the coach.
-        if (!command) key->set_state("disabled");
+        if (!command) key->set_state(KeyState::disabled);
         return key;
     };
     build.ui.engine_output_view_button =
@@ -241,7 +241,7 @@ void _build_info_panel(Build& build, QWidget* panel) {
     for (const char* caption : REPLAY_CAPTIONS) {
         auto* key = new PushButton(nullptr, caption, {}, replay_style);
         // Replaying a game comes with the game files feature.
-        key->set_state("disabled");
+        key->set_state(KeyState::disabled);
         build.ui.replay_keys[caption] = key;
         replay_keys.push_back(key);
     }
@@ -306,7 +306,7 @@ void _build_deck(Build& build) {
     build.ui.move_now_button = build.ui.deck_keys["MOVE NOW"];
     build.ui.analyze_button = build.ui.deck_keys["ANALYZE"];
     build.ui.play_from_here_button = build.ui.deck_keys["CONTINUE"];
-    build.ui.play_from_here_button->set_state("disabled");
+    build.ui.play_from_here_button->set_state(KeyState::disabled);
 
     QWidget* parent = build.look.tablet_mode ? static_cast<QWidget*>(build.ui.info_panel) : build.ui.application_shell;
     ControlDeckSetup setup;

@@ -56,7 +56,7 @@ void EngineDisplayView::render() {
 }
 
 void EngineDisplayView::update_keys() {
-    const char* state = controls_.lcd_keys_enabled() ? "normal" : "disabled";
+    const KeyState state = key_state(controls_.lcd_keys_enabled());
     if (ui_.engine_output_view_button)
         ui_.engine_output_view_button->set_text(std::string(engine_output_view_name(controls_.view)));
     if (ui_.engine_rotate_button) ui_.engine_rotate_button->set_button({{}, state, controls_.rotating, {}});

@@ -160,8 +160,8 @@ void NewGameDialog::_follow_clock() {
     _select_mode(mode_);
     const bool enabled = control_fields_enabled(clock) && !setup_.own_pace;
     for (std::string_view mode : {FIXED_DEPTH, TIME_PER_MOVE}) mode_button(mode)->setEnabled(enabled);
-    depth_->set_state(enabled ? "normal" : "disabled");
-    time_->set_state(enabled ? "normal" : "disabled");
+    depth_->set_state(key_state(enabled));
+    time_->set_state(key_state(enabled));
 }
 
 void NewGameDialog::start_game() {

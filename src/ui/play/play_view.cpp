@@ -204,7 +204,7 @@ void PlayView::_complete_human_move(chess::Square from, chess::Square to, const 
 }
 
 void PlayView::_beep_after_move() {
-    if (options_.beep_level == "OFF") return;
+    if (options_.beep_level == BeepLevel::off) return;
     QApplication::beep();
     if (session_.game().board.in_check()) QTimer::singleShot(CHECK_BEEP_DELAY_MS, this, [] { QApplication::beep(); });
 }
@@ -250,7 +250,7 @@ void PlayView::_draw_all() {
     const BoardStatus status = board_status(situation);
     set_status(status.text);
     if (ui_.play_from_here_button && status.continue_key != ContinueKey::unchanged)
-        ui_.play_from_here_button->set_state(status.continue_key == ContinueKey::enabled ? "normal" : "disabled");
+        ui_.play_from_here_button->set_state(key_state(status.continue_key == ContinueKey::enabled));
     _set_game_header(game_header_text(session_.game_headers()));
     _redraw_move_list();
     render_engine_output_();

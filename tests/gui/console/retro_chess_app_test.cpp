@@ -72,7 +72,7 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     ASSERT_EQ(keys.size(), 17u);
     const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN", "FLIP"};
     for (const auto& [caption, key] : keys)
-        EXPECT_EQ(key->state(), working.contains(caption) ? "normal" : "disabled") << caption;
+        EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }
 
@@ -253,14 +253,14 @@ TEST_F(Console, DisplayKeysCycleTheViewAndSaveTheirChoices) {
     start({{"ui", {{"engine_output_view", "RAW LOG"}, {"engine_display_rotating", false}}}});
     auto& ui = app->widgets();
     EXPECT_EQ(ui.engine_output_view_button->text(), "RAW LOG");
-    EXPECT_EQ(ui.engine_rotate_button->state(), "disabled");
+    EXPECT_EQ(ui.engine_rotate_button->state(), KeyState::disabled);
     EXPECT_FALSE(ui.engine_rotate_button->is_lit());
     EXPECT_FALSE(ui.engine_output->scrollbar()->isHidden());
 
     ui.engine_output_view_button->invoke();  // RAW LOG -> DISPLAY
     EXPECT_EQ(ui.engine_output->view(), "DISPLAY");
     EXPECT_TRUE(ui.engine_output->scrollbar()->isHidden());
-    EXPECT_EQ(ui.engine_rotate_button->state(), "normal");
+    EXPECT_EQ(ui.engine_rotate_button->state(), KeyState::normal);
     ui.engine_rotate_button->invoke();
     ui.engine_backlight_button->invoke();
     EXPECT_TRUE(ui.engine_rotate_button->is_lit());

@@ -35,7 +35,7 @@ NewGameSetup _engine(std::string mode = std::string(FIXED_DEPTH), std::string cl
 void _clock(NewGameDialog& dialog, const char* label) { dialog.clock_menu()->entry(label)->trigger(); }
 
 bool _rows_enabled(const NewGameDialog& dialog) {
-    const bool enabled = dialog.depth_field()->state() == "normal";
+    const bool enabled = dialog.depth_field()->state() == KeyState::normal;
     EXPECT_EQ(dialog.time_field()->state(), dialog.depth_field()->state());
     EXPECT_EQ(dialog.mode_button(FIXED_DEPTH)->isEnabled(), enabled);
     EXPECT_EQ(dialog.mode_button(TIME_PER_MOVE)->isEnabled(), enabled);

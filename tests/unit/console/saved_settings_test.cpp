@@ -56,7 +56,7 @@ TEST(SavedConsoleOptions, OnlyListedValuesAreTaken) {
     EXPECT_EQ(options.scheme, "GRAPHITE");
     EXPECT_EQ(options.pieces, "2D WOOD TRADITIONAL");
     EXPECT_EQ(options.indicator, "LED");
-    EXPECT_EQ(options.beep_level, "LOUD");
+    EXPECT_EQ(options.beep_level, BeepLevel::loud);
     EXPECT_EQ(options.led_level, "BRIGHT");
     EXPECT_EQ(options.notation, "LETTERS");
     EXPECT_TRUE(options.coach);

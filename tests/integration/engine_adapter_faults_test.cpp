@@ -446,7 +446,7 @@ TEST(FaultyEngines, SearchRecordsAndTheirAccessors) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].depth, 3);
     EXPECT_EQ(rows[2].seldepth, 5);
-    EXPECT_EQ(rows[2].score, "cp 13");
+    EXPECT_EQ(rows[2].score, Score::centipawns(13));
     EXPECT_EQ(rows[2].pv, "e2e4 e7e5 g1f3");
     EXPECT_EQ(adapter->get_status().nodes, 3000);
     EXPECT_FALSE(adapter->is_book_move());

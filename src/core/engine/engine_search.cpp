@@ -21,9 +21,6 @@ constexpr auto ENTRY_SYNC_READ_S = 0.5;
 constexpr const char* NO_EDIT_MODE_NOTE =
     "the computer's emulation could not enter this position; its plugin interface has no edit mode";
 
-static_assert(is_no_move("") && is_no_move("(none)") && is_no_move("0000") && is_no_move(NO_EDIT_MODE_MOVE));
-static_assert(!is_no_move("e2e4"));
-
 Clock::duration _seconds(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }

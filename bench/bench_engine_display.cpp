@@ -30,7 +30,7 @@ EngineDisplayData _thirty_rows() {
         SearchInfo row;
         row.depth = depth;
         row.seldepth = depth + 6;
-        row.score = "cp " + std::to_string(20 + depth);
+        row.score = Score::centipawns(20 + depth);
         row.time = depth * 180;
         row.nodes = depth * 91'000LL;
         row.nps = 1'200'000;
@@ -58,7 +58,7 @@ void display_new_numbers(benchmark::State& state) {
     EngineDisplayData data = _thirty_rows();
     long long n = 0;
     for (auto _ : state) {
-        data.rows.back().score = "cp " + std::to_string(++n % 1000);  // a new readout, never in the cache
+        data.rows.back().score = Score::centipawns(++n % 1000);  // a new readout, never in the cache
         shown.box->render(data);
     }
     state.counters["columns"] = shown.box->lcd_module().width();
@@ -80,7 +80,7 @@ void table_new_row(benchmark::State& state) {
     EngineDisplayData data = _thirty_rows();
     long long n = 0;
     for (auto _ : state) {
-        data.rows.back().score = "cp " + std::to_string(++n % 1000);
+        data.rows.back().score = Score::centipawns(++n % 1000);
         shown.box->render(data);
     }
 }

@@ -446,7 +446,7 @@ TEST(FaultyEngines, SearchRecordsAndTheirAccessors) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].depth, 3);
     EXPECT_EQ(rows[2].seldepth, 5);
-    EXPECT_EQ(rows[2].score, "cp 13");
+    EXPECT_EQ(rows[2].score, Score::centipawns(13));
     EXPECT_EQ(rows[2].pv, "e2e4 e7e5 g1f3");
     EXPECT_EQ(adapter->get_status().nodes, 3000);
     EXPECT_FALSE(adapter->is_book_move());
@@ -539,6 +539,37 @@ TEST(FaultyEngines, TheMachineExchangeIsCalledAtItsPointsOfTheSearch) {
     EXPECT_EQ(adapter->best_move_from_fen({START, {.depth = 60}, GameHistory{START, {"e2e4"}}, {}}), "e2e4");
     EXPECT_EQ(exchange->calls, (std::vector<std::string>{"prepare 1", "reset", "entered", "moved e2e4"}));
     EXPECT_EQ(log.after("position fen " + START), (std::vector<std::string>{"go depth 60", "isready"}));
+}
+
+TEST(FaultyEngines, NoMoveTextsAreNeverPlayedNorCountedAsTheMachinesMove) {
+    const struct {
+        const char* given;
+        std::optional<std::string> searched;  // best_move_from_fen's answer
+        bool note;
+    } cases[] = {
+        {"(none)", "(none)", false},
+        {"0000", "0000", false},
+        {"----", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        DialogueLog log;
+        testing::ScopedEnv reply("FAKE_ENGINE_MOVE", c.given);
+        auto adapter = EngineAdapter::create(fake_engine("normal"), 5);
+        auto exchange = std::make_shared<RecordingExchange>();
+        adapter->set_machine_exchange(exchange);
+        EXPECT_EQ(adapter->best_move_from_fen(depth_search(1)), c.searched);
+        EXPECT_TRUE(std::none_of(exchange->calls.begin(), exchange->calls.end(),
+                                 [](const std::string& call) { return call.starts_with("moved"); }));
+        EXPECT_EQ(adapter->no_move_note().empty(), !c.note);
+
+        // The quick move after a restart gives no move for any of them.
+        auto deaf = EngineAdapter::create(fake_engine("deaf"), 5, {.stop_reply_s = 0.2});
+        auto move = search_in_background(deaf, depth_search(20));
+        EXPECT_TRUE(deaf->stop_search());
+        EXPECT_EQ(move.get(), std::nullopt);
+        EXPECT_EQ(deaf->restarts(), 1);
+    }
 }
 
 }  // namespace

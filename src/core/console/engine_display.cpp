@@ -1,12 +1,12 @@
 #include "core/console/engine_display.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
+#include "core/base/text_helpers.h"
 #include "core/chess/fen.h"
 #include "core/chess/san.h"
 #include "core/chess/uci_move.h"
@@ -18,30 +18,13 @@ namespace kx {
 namespace {
 
 // Widths on the LCD and in the table count characters, and names may hold accented letters.
-bool _continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t _length(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !_continuation_byte(c); }));
-}
-
-std::string _cut(std::string_view text, std::size_t width) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (_continuation_byte(text[i])) continue;
-        if (characters == width) return std::string(text.substr(0, i));
-        ++characters;
-    }
-    return std::string(text);
-}
-
 std::string _left(std::string_view text, std::size_t width) {
-    const std::size_t length = _length(text);
+    const std::size_t length = utf8_length(text);
     return std::string(text) + std::string(width > length ? width - length : 0, ' ');
 }
 
 std::string _right(std::string_view text, std::size_t width) {
-    const std::size_t length = _length(text);
+    const std::size_t length = utf8_length(text);
     return std::string(width > length ? width - length : 0, ' ') + std::string(text);
 }
 
@@ -81,14 +64,6 @@ std::string _capitals(std::string_view text) {
 }
 
 bool _starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::optional<long long> _integer(std::string_view word) {
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
 
 std::string _signed(long long value) { return (value < 0 ? "" : "+") + std::to_string(value); }
 
@@ -137,12 +112,12 @@ std::string _row_fen(const EngineDisplayData& data) {
 std::vector<std::string> _pinned_rows(const EngineDisplayData& data, int columns, int rows) {
     std::vector<std::string> pinned;
     for (const std::string& row : data.machine_lcd_rows)
-        pinned.push_back(_strip_right(_cut(row, static_cast<std::size_t>(std::max(0, columns)))));
+        pinned.push_back(_strip_right(utf8_prefix(row, static_cast<std::size_t>(std::max(0, columns)))));
     if (std::any_of(pinned.begin(), pinned.end(), [](const std::string& row) { return !row.empty(); }))
         return _first(std::move(pinned), static_cast<std::size_t>(std::max(0, rows - 1)));
     if (data.machine_text.find_first_not_of(' ') == std::string::npos) return {};
     const std::string text = "[" + data.machine_text + "]";
-    const long long spare = static_cast<long long>(columns) - static_cast<long long>(_length(text));
+    const long long spare = static_cast<long long>(columns) - static_cast<long long>(utf8_length(text));
     const long long left = spare > 0 ? spare / 2 + (spare % 2 == 1 && columns % 2 == 1 ? 1 : 0) : 0;
     return {_strip_right(std::string(static_cast<std::size_t>(left), ' ') + text)};
 }
@@ -157,22 +132,15 @@ std::string next_engine_output_view(std::string_view current) {
     return std::string(ENGINE_OUTPUT_VIEW_NAMES[(index + 1) % ENGINE_OUTPUT_VIEW_NAMES.size()]);
 }
 
-std::string _format_evaluation(const std::optional<std::string>& score) {
-    if (!score || _words(*score).empty()) return "--";
-    const auto words = _words(*score);
-    if (words.size() == 2) {
-        if (const auto value = _integer(words[1])) {
-            if (words[0] == "cp") {
-                const unsigned long long magnitude = *value < 0 ? 0ULL - static_cast<unsigned long long>(*value)
-                                                                : static_cast<unsigned long long>(*value);
-                const std::string hundredths = std::to_string(magnitude % 100);
-                return (*value < 0 ? "-" : "+") + std::to_string(magnitude / 100) + "." +
-                       (hundredths.size() < 2 ? "0" : "") + hundredths;
-            }
-            if (words[0] == "mate") return "MATE " + _signed(*value);
-        }
-    }
-    return _capitals(*score);
+std::string _format_evaluation(const std::optional<Score>& score) {
+    if (!score) return "--";
+    const long long value = score->value;
+    if (score->kind == Score::Kind::mate) return "MATE " + _signed(value);
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const std::string hundredths = std::to_string(magnitude % 100);
+    return (value < 0 ? "-" : "+") + std::to_string(magnitude / 100) + "." + (hundredths.size() < 2 ? "0" : "") +
+           hundredths;
 }
 
 std::string _format_search_time(std::optional<long long> ms) {
@@ -244,7 +212,7 @@ std::vector<std::string> _wrap_words(std::string_view text, int width) {
     for (const std::string_view word : _words(text)) {
         if (line.empty()) {
             line = word;
-        } else if (static_cast<long long>(_length(line) + 1 + _length(word)) <= width) {
+        } else if (static_cast<long long>(utf8_length(line) + 1 + utf8_length(word)) <= width) {
             line += ' ';
             line += word;
         } else {
@@ -264,11 +232,11 @@ std::vector<std::string> engine_display_header(std::string_view engine_name, std
     std::string first(engine_name);
     if (!shown_role.empty()) first += (_starts_with(shown_role, "VS ") ? " " : " \u00B7 ") + shown_role;
     std::vector<std::string> lines;
-    if (_length(first) <= columns) {
+    if (utf8_length(first) <= columns) {
         lines.push_back(first);
     } else {
-        lines.push_back(_cut(engine_name, columns));
-        if (!shown_role.empty()) lines.push_back(_cut(shown_role, columns));
+        lines.push_back(utf8_prefix(engine_name, columns));
+        if (!shown_role.empty()) lines.push_back(utf8_prefix(shown_role, columns));
     }
     _append(lines, _first(_wrap_words(_capitals(status), width), 2));
     const std::string opening_capitals = _capitals(opening);
@@ -303,7 +271,7 @@ std::vector<std::string> engine_display_numbers(const SearchInfo& info, int widt
     std::size_t longest = 0;
     for (const auto& [label, value] : cells) {
         texts.push_back(label + " " + value);
-        longest = std::max(longest, _length(texts.back()));
+        longest = std::max(longest, utf8_length(texts.back()));
     }
     const std::size_t column = std::max(static_cast<std::size_t>(std::max(0, width)) / 2, longest + 2);
     for (std::size_t i = 0; i < texts.size(); i += 2)
@@ -318,7 +286,7 @@ std::string engine_display_summary(const SearchInfo& info, int width) {
     if (const auto nps = _nodes_per_second(info)) tokens.push_back(*nps);
     std::string line = tokens.front();
     for (std::size_t i = 1; i < tokens.size(); ++i) {
-        if (static_cast<long long>(_length(line) + 1 + _length(tokens[i])) > width) break;
+        if (static_cast<long long>(utf8_length(line) + 1 + utf8_length(tokens[i])) > width) break;
         line += " " + tokens[i];
     }
     return line;

@@ -37,8 +37,8 @@ inline constexpr std::string_view NO_ENGINE_LABEL = "ENGINE";
 // DISPLAY, as it does when read from the settings.
 [[nodiscard]] std::string next_engine_output_view(std::string_view current);
 
-// "--" without a score; "+0.31", "-1.20" for centipawns; "MATE +3"; anything else in capitals.
-[[nodiscard]] std::string _format_evaluation(const std::optional<std::string>& score);
+// "--" without a score; "+0.31", "-1.20" for centipawns; "MATE +3". A bound reads as the score.
+[[nodiscard]] std::string _format_evaluation(const std::optional<Score>& score);
 // Empty without a time; "0.4s" below ten seconds, "12s" from there on.
 [[nodiscard]] std::string _format_search_time(std::optional<long long> ms);
 // Empty without a count; "2.8M", "147k" or the count itself.

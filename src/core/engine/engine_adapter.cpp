@@ -1,12 +1,12 @@
 #include "core/engine/engine_adapter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <system_error>
 
-#include "core/machine/display_layouts.h"
+#include "core/base/text_helpers.h"
 #include "core/base/text_lines.h"
+#include "core/machine/display_layouts.h"
 
 namespace kx {
 
@@ -23,15 +23,8 @@ constexpr auto CLOSE_EXIT_WAIT = std::chrono::milliseconds(500);
 constexpr auto CLOSE_KILL_WAIT = std::chrono::seconds(2);
 constexpr auto READER_JOIN_WAIT = std::chrono::seconds(1);
 
-std::string _lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
 bool _batch_file(const fs::path& path) {
-    const std::string extension = _lower(path.extension().string());
+    const std::string extension = ascii_lower(path.extension().string());
     return extension == ".bat" || extension == ".cmd";
 }
 
@@ -59,7 +52,9 @@ std::string _engine_name_in(std::string_view handshake_text) {
     return {};
 }
 
-bool _contains_ci(std::string_view text, std::string_view word) { return _lower(text).find(word) != std::string::npos; }
+bool _contains_ci(std::string_view text, std::string_view word) {
+    return ascii_lower(text).find(word) != std::string::npos;
+}
 
 }  // namespace
 
@@ -75,7 +70,8 @@ EngineAdapter::EngineAdapter(Token, const fs::path& engine_file, std::optional<d
       emulator_launcher_(is_emulator_launcher(engine_file)),
       handshake_timeout_(handshake_timeout.value_or(handshake_timeout_for(engine_file))),
       timings_(timings),
-      machine_(std::make_shared<MachineDisplay>()) {
+      machine_(std::make_shared<MachineDisplay>()),
+      search_(*this, record_) {
     const std::string machine_key = engine_file.stem().string();
     machine_->set_unreadable_digits(digits_unreadable(machine_key));
     machine_->set_digit_layout(digit_layout_of(machine_key));
@@ -95,7 +91,7 @@ bool EngineAdapter::is_emulator_launcher(const fs::path& path) {
     std::string head(LAUNCHER_PROBE_BYTES, '\0');
     file.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(file.gcount()));
-    const std::string text = _lower(head);
+    const std::string text = ascii_lower(head);
     return std::any_of(std::begin(EMULATOR_NAMES), std::end(EMULATOR_NAMES),
                        [&](std::string_view name) { return text.find(name) != std::string::npos; });
 }
@@ -149,14 +145,8 @@ void EngineAdapter::_launch() {
         }
         session_ = session;
     }
-    {
-        std::lock_guard lock(flags_mutex_);
-        readyok_owed_ = 0;
-    }
-    {
-        std::lock_guard lock(info_mutex_);
-        timed_output_.clear();
-    }
+    search_.engine_launched();
+    record_.clear_timed_output();
     try {
         _handshake(*session);
     } catch (...) {
@@ -176,7 +166,7 @@ void EngineAdapter::_handshake(EngineProcess& session) {
     const std::string text = _read_until("uciok");
     UciOptions options = parse_options(text);
     std::string name = _engine_name_in(text);
-    const std::string lower_name = _lower(name);
+    const std::string lower_name = ascii_lower(name);
     const bool deaf = std::any_of(std::begin(STOP_DEAF_ENGINES), std::end(STOP_DEAF_ENGINES),
                                   [&](std::string_view prefix) { return lower_name.starts_with(prefix); });
     {
@@ -199,7 +189,7 @@ std::string EngineAdapter::_read_until(std::string_view token, std::optional<dou
         if (entry->kind == OutputEntry::Kind::interrupt) continue;
         text += entry->text;
         text += '\n';
-        if (_lower(trim(entry->text)).find(token) != std::string::npos) return text;
+        if (ascii_lower(trim(entry->text)).find(token) != std::string::npos) return text;
     }
 }
 
@@ -257,7 +247,7 @@ EngineAdapter::Result EngineAdapter::set_option(std::string_view name, std::opti
     }
 
     std::lock_guard search(search_lock_);
-    _settle_new_game();
+    search_.settle_new_game();
     _send_option(std::string(name), *option, value);
     if (option->type != "button" && value) {
         std::lock_guard lock(state_mutex_);
@@ -285,7 +275,7 @@ EngineAdapter::Result EngineAdapter::configure_opening_book(const std::string& b
         return {false, "The book path holds a line break or NUL character, which UCI cannot carry."};
     }
     std::lock_guard search(search_lock_);
-    _settle_new_game();
+    search_.settle_new_game();
     _apply_book(book_path);
     std::lock_guard lock(state_mutex_);
     auto file_option = std::find_if(uci_options_.begin(), uci_options_.end(), [](const NamedOption& named) {
@@ -316,13 +306,9 @@ void EngineAdapter::_apply_book(const std::string& book_path) {
     book_path_ = book_path;
 }
 
-void EngineAdapter::_settle_new_game() {
-    int owed;
-    {
-        std::lock_guard lock(flags_mutex_);
-        owed = std::exchange(readyok_owed_, 0);
-    }
-    for (; owed > 0; --owed) (void)_read_until("readyok");
+void EngineAdapter::_mark_stop_deaf() {
+    std::lock_guard lock(state_mutex_);
+    honours_stop_ = false;
 }
 
 void EngineAdapter::_restart() {
@@ -332,10 +318,7 @@ void EngineAdapter::_restart() {
         ++restarts_;
     }
     _launch();
-    {
-        std::lock_guard lock(flags_mutex_);
-        newgame_pending_ = true;
-    }
+    search_.new_game();  // the new run starts from a new game
     if (const auto book = book_path()) {
         try {
             _apply_book(*book);
@@ -391,10 +374,38 @@ void EngineAdapter::close() noexcept {
     session->join_readers(READER_JOIN_WAIT);
 }
 
-void EngineAdapter::set_machine_exchange(std::shared_ptr<MachineExchange> exchange) {
-    std::lock_guard lock(state_mutex_);
-    exchange_ = std::move(exchange);
+std::optional<std::string> EngineAdapter::best_move_from_fen(const SearchRequest& request) {
+    return search_.best_move(request);
 }
+
+bool EngineAdapter::stop_search() { return search_.stop(); }
+
+void EngineAdapter::new_game(const std::optional<std::string>& start_fen) { search_.new_game(start_fen); }
+
+void EngineAdapter::clear_search() { record_.clear(); }
+
+bool EngineAdapter::searching() const { return search_.searching(); }
+
+void EngineAdapter::set_machine_exchange(std::shared_ptr<MachineExchange> exchange) {
+    search_.set_machine_exchange(std::move(exchange));
+}
+
+SearchInfo EngineAdapter::get_status() const { return record_.status(); }
+
+bool EngineAdapter::is_book_move() const { return record_.is_book_move(); }
+
+std::vector<std::string> EngineAdapter::get_output() const { return record_.output(); }
+
+std::vector<SearchInfo> EngineAdapter::get_search_rows() const { return record_.rows(); }
+
+std::string EngineAdapter::get_search_fen() const { return record_.fen(); }
+
+std::vector<TimedLine> EngineAdapter::get_timed_output() const {
+    const auto session = _session();
+    return record_.timed_output(session ? session->launch_time() : std::chrono::steady_clock::time_point());
+}
+
+std::string EngineAdapter::no_move_note() const { return record_.no_move_note(); }
 
 std::string EngineAdapter::engine_name() const {
     std::lock_guard lock(state_mutex_);

@@ -6,6 +6,10 @@
 // handshake, sends option values and the opening book, searches, restarts an engine that
 // does not answer "stop", and shuts it down leaving no process behind.
 //
+// The adapter itself keeps the engine's lifecycle, handshake, options and book; the search
+// dialogue is its EngineSearch (engine_search.h) and what the displays read of a search is its
+// SearchRecord (search_record.h).
+//
 // Ownership: adapters are shared (`create`); a worker that talks to one holds a reference.
 // The adapter owns its process, the two reader threads, its command file and its machine display.
 //
@@ -15,11 +19,8 @@
 // `close` and every accessor may be called from any thread without that lock; accessors
 // return copies.
 
-#include <chrono>
-#include <deque>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,30 +31,22 @@
 #include <vector>
 
 #include "core/engine/engine_process.h"
-#include "core/machine/machine_commands.h"
-#include "core/machine/machine_display.h"
-#include "core/machine/machine_exchange.h"
+#include "core/engine/engine_search.h"
+#include "core/engine/search_record.h"
 #include "core/engine/uci_commands.h"
 #include "core/engine/uci_info.h"
 #include "core/engine/uci_options.h"
+#include "core/machine/machine_commands.h"
+#include "core/machine/machine_display.h"
+#include "core/machine/machine_exchange.h"
 
 namespace kx {
 
 inline constexpr double HANDSHAKE_TIMEOUT_S = 45.0;
 inline constexpr double EMULATOR_HANDSHAKE_S = 90.0;
 inline constexpr double FIRST_OUTPUT_WAIT_S = 20.0;
-inline constexpr std::size_t TIMED_OUTPUT_LINES = 200;
 // Name prefixes (lower case) of engines known not to answer "stop".
 inline constexpr std::string_view STOP_DEAF_ENGINES[] = {"treva 9.6"};
-
-inline constexpr double STOP_GRACE_SECONDS = 60.0;
-inline constexpr double STOP_REPLY_SECONDS = 4.0;
-inline constexpr int QUICK_MOVE_MS = 400;
-inline constexpr double QUICK_MOVE_WAIT_S = 10.0;
-inline constexpr double STOP_REPEAT_S = 6.0;
-inline constexpr double BOOK_INFERENCE_MAX_S = 1.5;
-inline constexpr std::size_t RAW_OUTPUT_LINES = 60;
-inline constexpr std::string_view NO_MOVE[] = {"(none)", "0000", "----"};
 
 // Waits that tests may shorten; the defaults are the program's.
 struct EngineTimings {
@@ -76,21 +69,6 @@ public:
 private:
     std::string token_;
     std::string detail_;
-};
-
-// Receives each "info" and "bestmove" line, trimmed, and the adapter's own notes.
-using OutputCallback = std::function<void(std::string_view line)>;
-
-struct SearchRequest {
-    std::string fen;
-    SearchLimits limits;
-    std::optional<GameHistory> history;
-    OutputCallback output;
-};
-
-struct TimedLine {
-    double seconds = 0.0;  // since the engine was launched
-    std::string line;
 };
 
 using AppliedOptions = std::vector<std::pair<std::string, OptionValue>>;
@@ -140,7 +118,8 @@ public:
     // "stop" and "quit", bounded waits, then the job is ended. Never throws; later calls do nothing.
     void close() noexcept;
 
-    // The move in UCI notation, "(none)" or "0000" as the engine gave them, or nullopt.
+    // The move in UCI notation, "(none)" or "0000" as the engine gave them, or nullopt (also for
+    // NO_EDIT_MODE_MOVE, which leaves a `no_move_note`).
     // Throws std::invalid_argument for a position holding CR, LF or NUL, and what the
     // dialogue throws outside the wait for the move.
     [[nodiscard]] std::optional<std::string> best_move_from_fen(const SearchRequest& request);
@@ -180,6 +159,11 @@ public:
     [[nodiscard]] long process_id() const;
 
 private:
+    // The search dialogue speaks through the adapter: it uses `_session`, `_running_session`,
+    // `_read_until`, `_mark_stop_deaf`, `_restart`, `_reapply_options`, `search_lock_` and
+    // `timings_`, and nothing else of it that is private.
+    friend class EngineSearch;
+
     std::shared_ptr<EngineProcess> _session() const;
     std::shared_ptr<EngineProcess> _running_session() const;
     void _launch();
@@ -188,18 +172,11 @@ private:
     [[noreturn]] void _fail_read(EngineProcess& session, std::string_view token, bool output_closed);
     void _send_option(const std::string& name, const UciOption& option, const std::optional<OptionValue>& value);
     void _apply_book(const std::string& book_path);
+    // The engine did not answer "stop": from now on it is not sent one.
+    void _mark_stop_deaf();
+    // Kills the current run and launches, handshakes and configures (book, options) a new one.
     void _restart();
     void _reapply_options();
-    void _settle_new_game();
-
-    // Search steps (engine_search.cpp).
-    void _start_new_game_if_due(const SearchRequest& request);
-    std::optional<std::string> _wait_for_move(EngineProcess& session, const SearchRequest& request,
-                                              std::chrono::steady_clock::time_point go_time, bool entry_sync);
-    void _note_info_line(const std::string& line, std::chrono::steady_clock::time_point when);
-    void _note_protocol_line(const std::string& line, std::chrono::steady_clock::time_point when);
-    std::optional<std::string> _quick_move_after_restart(const OutputCallback& output);
-    void _log_move_now(const char* what, std::chrono::steady_clock::time_point go_time) const;
 
     const std::filesystem::path exe_path_;
     const std::filesystem::path engine_dir_;
@@ -224,29 +201,11 @@ private:
     bool honours_stop_ = true;
     int restarts_ = 0;
     bool closed_ = false;
-    std::shared_ptr<MachineExchange> exchange_;
 
-    // Search and new-game flags shared with the user-interface thread.
-    mutable std::mutex flags_mutex_;
-    bool searching_ = false;
-    int starting_ = 0;  // calls that have begun and not yet sent "go"
-    bool own_pace_search_ = false;
-    bool interrupt_pending_ = false;
-    bool newgame_pending_ = true;
-    int readyok_owed_ = 0;
-    std::optional<std::string> game_start_;
-    std::vector<std::string> moves_sent_;
-    std::string current_position_;
-
-    // What the displays read.
-    mutable std::mutex info_mutex_;
-    SearchInfo last_info_;
-    bool last_book_ = false;
-    std::deque<std::string> last_output_;
-    std::vector<SearchInfo> search_rows_;
-    std::string search_fen_;
-    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> timed_output_;
-    std::string no_move_note_;
+    // What the displays read; written by the search dialogue.
+    SearchRecord record_;
+    // The search dialogue, with its own flags and lock.
+    EngineSearch search_;
 };
 
 }  // namespace kx

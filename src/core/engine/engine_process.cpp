@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
-#include "core/machine/machine_commands.h"
+#include "core/base/diagnostic_log.h"
 #include "core/base/text_lines.h"
+#include "core/machine/machine_commands.h"
 
 namespace kx {
 
 namespace {
 
 constexpr std::size_t READ_CHUNK = 64 * 1024;
+
+// A reader thread must reach its end marker whatever failed, so the line is built without allocating.
+void _log_reader_failure(const char* stream, const char* what) noexcept {
+    char message[512];
+    std::snprintf(message, sizeof message, "engine %s reader failed: %s", stream, what);
+    diagnostic_log(message);
+}
 
 }  // namespace
 
@@ -89,8 +99,11 @@ void EngineProcess::_read_output() noexcept {
         }
         if (auto rest = splitter.finish()) deliver(std::move(*rest));
         output_.push_lines(std::move(lines));
-    } catch (...) {
+    } catch (const std::exception& error) {
         // Reading ends here like the end of the stream; the waiting side sees the end marker.
+        _log_reader_failure("output", error.what());
+    } catch (...) {
+        _log_reader_failure("output", "unknown exception");
     }
     output_.push_end();
     output_closed_.raise();
@@ -105,8 +118,11 @@ void EngineProcess::_read_errors() noexcept {
             splitter.feed(std::string_view(buffer.data(), count), keep);
         }
         if (auto rest = splitter.finish()) keep(std::move(*rest));
-    } catch (...) {
+    } catch (const std::exception& error) {
         // As above: the error lines simply end.
+        _log_reader_failure("error", error.what());
+    } catch (...) {
+        _log_reader_failure("error", "unknown exception");
     }
     errors_closed_.raise();
 }

@@ -79,10 +79,17 @@ SearchInfo parse_info_line(std::string_view line) {
         }
         if (word == "score") {
             std::string_view after = rest;
-            const std::string_view unit = _next_word(after);
+            const std::string_view kind = _next_word(after);
             const auto value = _integer(_next_word(after));
-            if ((unit == "cp" || unit == "mate") && value) {
-                info.score = std::string(unit) + " " + std::to_string(*value);
+            if ((kind == "cp" || kind == "mate") && value) {
+                Score score = kind == "cp" ? Score::centipawns(*value) : Score::mate(*value);
+                std::string_view past_bound = after;
+                const std::string_view bound = _next_word(past_bound);
+                if (bound == "lowerbound" || bound == "upperbound") {
+                    score.bound = bound == "lowerbound" ? Score::Bound::lower : Score::Bound::upper;
+                    after = past_bound;
+                }
+                info.score = score;
                 rest = after;
             }
             continue;

@@ -14,13 +14,32 @@ namespace kx {
 
 inline constexpr std::size_t SEARCH_ROWS = 40;
 
+// An engine's evaluation, from the side to move's point of view.
+struct Score {
+    enum class Kind { centipawns, mate };
+    // A bound: the search only learnt that the true score is at least, or at most, this.
+    enum class Bound { exact, lower, upper };
+
+    Kind kind = Kind::centipawns;
+    long long value = 0;  // centipawns, or moves to mate (negative: the side to move is mated)
+    Bound bound = Bound::exact;
+
+    [[nodiscard]] static constexpr Score centipawns(long long value, Bound bound = Bound::exact) {
+        return {Kind::centipawns, value, bound};
+    }
+    [[nodiscard]] static constexpr Score mate(long long moves, Bound bound = Bound::exact) {
+        return {Kind::mate, moves, bound};
+    }
+    bool operator==(const Score&) const = default;
+};
+
 // Each field is present only when a line carried it.
 struct SearchInfo {
     std::optional<int> depth;
     std::optional<int> seldepth;
     std::optional<int> multipv;
-    std::optional<std::string> score;  // "cp 35" or "mate -3"
-    std::optional<long long> time;     // milliseconds
+    std::optional<Score> score;
+    std::optional<long long> time;  // milliseconds
     std::optional<long long> nodes;
     std::optional<long long> nps;
     std::optional<std::string> pv;  // the main line as the engine wrote it
@@ -33,7 +52,8 @@ struct SearchInfo {
 };
 
 // The fields of one "info" line. Scanning ends at "string", whose rest is free text; "book move"
-// anywhere in the line, in any case, marks a book move.
+// anywhere in the line, in any case, marks a book move. A score is "cp" or "mate" and a number,
+// then "lowerbound" or "upperbound" when it is a bound; anything else is no score.
 [[nodiscard]] SearchInfo parse_info_line(std::string_view line);
 
 // Notes `info` in `rows` (oldest first) when it has a depth and a main line and belongs to the

@@ -1,14 +1,14 @@
 #include "core/game/play_loop.h"
 
 #include "core/base/text_helpers.h"
-#include "core/chess/uci_move.h"
+#include "core/engine/engine_search.h"
 
 namespace kx {
 
 ResultVerdict judge_engine_result(const EngineResult& result, const GenerationCounter& generation) {
     if (!generation.is_current(result.generation)) return ResultVerdict::stale;
     if (result.error) return ResultVerdict::error;
-    if (!result.move || result.move->empty() || chess::is_no_move_text(*result.move)) return ResultVerdict::no_move;
+    if (!result.move || is_no_move(*result.move)) return ResultVerdict::no_move;
     return ResultVerdict::play;
 }
 

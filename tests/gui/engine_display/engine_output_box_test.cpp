@@ -46,7 +46,7 @@ EngineDisplayData thinking(std::string pv) {
     SearchInfo row;
     row.depth = 14;
     row.seldepth = 20;
-    row.score = "cp 35";
+    row.score = Score::centipawns(35);
     row.time = 2800;
     row.nodes = 911'000;
     row.pv = std::move(pv);

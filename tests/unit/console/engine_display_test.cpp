@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kx {
 namespace {
 
@@ -15,7 +17,7 @@ SearchInfo searching_info() {
     SearchInfo info;
     info.depth = 7;
     info.seldepth = 12;
-    info.score = "cp 347";
+    info.score = Score::centipawns(347);
     info.time = 2800;
     info.nodes = 911'000;
     info.nps = 326'000;
@@ -24,18 +26,25 @@ SearchInfo searching_info() {
 }
 
 TEST(EngineDisplayFormat, EvaluationTimeAndNodes) {
+    using Bound = Score::Bound;
     const struct {
-        std::optional<std::string> score;
+        std::optional<Score> score;
         const char* text;
     } evaluations[] = {
-        {std::nullopt, "--"},   {"", "--"},
-        {"cp 31", "+0.31"},     {"cp 0", "+0.00"},
-        {"cp -0", "+0.00"},     {"cp -120", "-1.20"},
-        {"cp -5", "-0.05"},     {"cp 1234", "+12.34"},
-        {"mate 3", "MATE +3"},  {"mate -2", "MATE -2"},
-        {"cp many", "CP MANY"}, {"lowerbound", "LOWERBOUND"},
+        {std::nullopt, "--"},
+        {Score::centipawns(31), "+0.31"},
+        {Score::centipawns(0), "+0.00"},
+        {Score::centipawns(-120), "-1.20"},
+        {Score::centipawns(-5), "-0.05"},
+        {Score::centipawns(1234), "+12.34"},
+        {Score::centipawns(std::numeric_limits<long long>::min()), "-92233720368547758.08"},
+        {Score::mate(3), "MATE +3"},
+        {Score::mate(-2), "MATE -2"},
+        // A bound reads as the score it bounds.
+        {Score::centipawns(-20, Bound::upper), "-0.20"},
+        {Score::mate(4, Bound::lower), "MATE +4"},
     };
-    for (const auto& c : evaluations) EXPECT_EQ(_format_evaluation(c.score), c.text) << c.score.value_or("none");
+    for (const auto& c : evaluations) EXPECT_EQ(_format_evaluation(c.score), c.text) << c.text;
 
     const struct {
         std::optional<long long> ms;
@@ -101,7 +110,7 @@ TEST(EngineDisplayFormat, TableRowsLineUpUnderTheHeader) {
     SearchInfo row;
     row.depth = 6;
     row.seldepth = 14;
-    row.score = "cp 31";
+    row.score = Score::centipawns(31);
     row.time = 400;
     row.nodes = 147'000;
     row.pv = "f1e1 b7b5 a4b3";

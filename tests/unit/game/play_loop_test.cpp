@@ -63,6 +63,7 @@ TEST(EngineResult, JudgedAgainstTheGeneration) {
         {"empty move", false, "", std::nullopt, ResultVerdict::no_move},
         {"engine's none", false, "(none)", std::nullopt, ResultVerdict::no_move},
         {"null move", false, "0000", std::nullopt, ResultVerdict::no_move},
+        {"emulator without edit mode", false, "----", std::nullopt, ResultVerdict::no_move},
         {"stale move", true, "e2e4", std::nullopt, ResultVerdict::stale},
         {"stale error is dropped too", true, std::nullopt, "engine gone", ResultVerdict::stale},
     };

@@ -6,7 +6,7 @@
 
 #include "core/chess/fen.h"
 #include "core/chess/uci_move.h"
-#include "engines/quellon/uci.h"
+#include "engines/quellon/bench.h"
 
 namespace kx::quellon {
 
@@ -52,21 +52,21 @@ std::int64_t median(std::vector<std::int64_t> values) {
 
 }  // namespace
 
-void UciEngine::bench(int depth) {
+void run_bench(int depth, TranspositionTable& table, SearchSignals& signals, UciOutput& out) {
     std::vector<std::int64_t> times, cpu_times;
     std::uint64_t nodes = 0;
     std::int64_t total_ms = 0;
     int index = 0;
-    Searcher searcher(table_, signals_, [](const std::string&) {});
+    Searcher searcher(table, signals, [](const std::string&) {});
     for (const char* fen : BENCH_POSITIONS) {
         ++index;
-        table_.clear();
+        table.clear();
         searcher.clear();
         SearchLimits limits;
         limits.depth = depth;
-        signals_.stop = false;
-        signals_.pondering = false;
-        signals_.start = std::chrono::steady_clock::now();
+        signals.stop = false;
+        signals.pondering = false;
+        signals.start = std::chrono::steady_clock::now();
         const chess::Board board = *chess::read_fen(fen).value;
         const auto start = std::chrono::steady_clock::now();
         const std::int64_t cpu_start = thread_cpu_ms();
@@ -78,20 +78,20 @@ void UciEngine::bench(int depth) {
         cpu_times.push_back(cpu_ms);
         nodes += result.nodes;
         total_ms += ms;
-        out_.line("info string bench position " + std::to_string(index) + " time " + std::to_string(ms) + " cpu " +
+        out.line("info string bench position " + std::to_string(index) + " time " + std::to_string(ms) + " cpu " +
                   std::to_string(cpu_ms) + " nodes " + std::to_string(result.nodes) + " move " +
                   chess::to_uci(result.best) + " fen " + fen);
     }
     const std::int64_t cpu_total = std::accumulate(cpu_times.begin(), cpu_times.end(), std::int64_t(0));
-    out_.line("Positions: " + std::to_string(times.size()) + " depth " + std::to_string(depth));
-    out_.line("Median time ms: " + std::to_string(median(times)));
-    out_.line("Median processor time ms: " + std::to_string(median(cpu_times)));
-    out_.line("Slowest time ms: " + std::to_string(*std::max_element(times.begin(), times.end())));
-    out_.line("Total time ms: " + std::to_string(total_ms));
-    out_.line("Total processor time ms: " + std::to_string(cpu_total));
-    out_.line("Nodes searched: " + std::to_string(nodes));
-    out_.line("Nodes/second: " + std::to_string(total_ms > 0 ? nodes * 1000 / std::uint64_t(total_ms) : nodes));
-    out_.line("Nodes/processor second: " + std::to_string(cpu_total > 0 ? nodes * 1000 / std::uint64_t(cpu_total) : nodes));
+    out.line("Positions: " + std::to_string(times.size()) + " depth " + std::to_string(depth));
+    out.line("Median time ms: " + std::to_string(median(times)));
+    out.line("Median processor time ms: " + std::to_string(median(cpu_times)));
+    out.line("Slowest time ms: " + std::to_string(*std::max_element(times.begin(), times.end())));
+    out.line("Total time ms: " + std::to_string(total_ms));
+    out.line("Total processor time ms: " + std::to_string(cpu_total));
+    out.line("Nodes searched: " + std::to_string(nodes));
+    out.line("Nodes/second: " + std::to_string(total_ms > 0 ? nodes * 1000 / std::uint64_t(total_ms) : nodes));
+    out.line("Nodes/processor second: " + std::to_string(cpu_total > 0 ? nodes * 1000 / std::uint64_t(cpu_total) : nodes));
 }
 
 }  // namespace kx::quellon

@@ -8,6 +8,7 @@
 #include "core/chess/movegen.h"
 #include "core/chess/perft.h"
 #include "core/chess/uci_move.h"
+#include "engines/quellon/bench.h"
 #include "engines/quellon/evaluation.h"
 #include "engines/quellon/uci_commands.h"
 
@@ -124,7 +125,7 @@ bool UciEngine::handle(std::string_view line) {
     } else if (command == "bench") {
         finish_search();
         const auto depth = words.empty() ? std::nullopt : read_integer(words[0]);
-        bench(int(std::clamp<long long>(depth.value_or(12), 1, 30)));
+        run_bench(int(std::clamp<long long>(depth.value_or(12), 1, 30)), table_, signals_, out_);
     } else if (command != "debug" && command != "register") {
         out_.line("info string Unknown command: " + std::string(line.substr(0, 200)));
     }

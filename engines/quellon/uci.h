@@ -41,10 +41,6 @@ public:
     // Handles one line of input. False after "quit". Call from one thread only.
     bool handle(std::string_view line);
 
-    // Searches a fixed set of middlegame positions to `depth` and prints the time of each, the
-    // median and the speed. Blocks until done.
-    void bench(int depth);
-
 private:
     void go(const SearchLimits& limits);
     void perft(int depth);

@@ -15,8 +15,6 @@ std::string to_uci(Move m) {
     return text;
 }
 
-bool is_no_move_text(std::string_view text) { return text == "0000" || text == "(none)"; }
-
 bool is_uci_move_text(std::string_view text) {
     if (text.size() != 4 && text.size() != 5) return false;
     if (!parse_square(text.substr(0, 2)) || !parse_square(text.substr(2, 2))) return false;

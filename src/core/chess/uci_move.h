@@ -14,8 +14,6 @@ namespace kx::chess {
 // "0000" for no move.
 [[nodiscard]] std::string to_uci(Move m);
 
-// True for the texts engines send when they have no move: "0000" and "(none)".
-[[nodiscard]] bool is_no_move_text(std::string_view text);
 
 // True when `text` has the form of a UCI move: two squares and an optional promotion letter
 // (q, r, b or n). Says nothing about legality.

@@ -124,14 +124,6 @@ std::vector<std::string> _pinned_rows(const EngineDisplayData& data, int columns
 
 }  // namespace
 
-std::string next_engine_output_view(std::string_view current) {
-    const auto* found = std::find(ENGINE_OUTPUT_VIEW_NAMES.begin(), ENGINE_OUTPUT_VIEW_NAMES.end(), current);
-    const std::size_t index = found == ENGINE_OUTPUT_VIEW_NAMES.end()
-                                  ? 0
-                                  : static_cast<std::size_t>(found - ENGINE_OUTPUT_VIEW_NAMES.begin());
-    return std::string(ENGINE_OUTPUT_VIEW_NAMES[(index + 1) % ENGINE_OUTPUT_VIEW_NAMES.size()]);
-}
-
 std::string _format_evaluation(const std::optional<Score>& score) {
     if (!score) return "--";
     const long long value = score->value;

@@ -33,10 +33,6 @@ inline constexpr std::size_t SAN_CACHE_LIMIT = 500;
 inline constexpr std::string_view BOOK_MOVE_TEXT = "BOOK MOVE";
 inline constexpr std::string_view NO_ENGINE_LABEL = "ENGINE";
 
-// The view after `current` in the cycle DISPLAY, TABLE, RAW LOG; a name that is not a view counts as
-// DISPLAY, as it does when read from the settings.
-[[nodiscard]] std::string next_engine_output_view(std::string_view current);
-
 // "--" without a score; "+0.31", "-1.20" for centipawns; "MATE +3". A bound reads as the score.
 [[nodiscard]] std::string _format_evaluation(const std::optional<Score>& score);
 // Empty without a time; "0.4s" below ten seconds, "12s" from there on.

@@ -138,9 +138,6 @@ TEST(Uci, TextsThatAreNoMove) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parse_uci_move(board, text));
     }
-    EXPECT_TRUE(is_no_move_text("0000"));
-    EXPECT_TRUE(is_no_move_text("(none)"));
-    EXPECT_FALSE(is_no_move_text("e2e4"));
     EXPECT_EQ(to_uci(Move()), "0000");
     EXPECT_TRUE(is_uci_move_text("e7e8q"));
     EXPECT_FALSE(is_uci_move_text("e7e8Q"));

@@ -147,13 +147,6 @@ TEST(EngineDisplayFormat, SinceAndWordWrap) {
     for (const auto& c : wraps) EXPECT_EQ(_wrap_words(c.text, c.width), c.lines) << c.text;
 }
 
-TEST(EngineDisplayFormat, ViewsCycle) {
-    EXPECT_EQ(next_engine_output_view("DISPLAY"), "TABLE");
-    EXPECT_EQ(next_engine_output_view("TABLE"), "RAW LOG");
-    EXPECT_EQ(next_engine_output_view("RAW LOG"), "DISPLAY");
-    EXPECT_EQ(next_engine_output_view("SOMETHING"), "TABLE");
-}
-
 TEST(EngineDisplayHeader, NameRoleStatusAndOpening) {
     const struct {
         const char* name;

@@ -178,16 +178,8 @@ namespace kx {
 namespace {
 
 // The ends of a game by checkmate are announced in the boxes the user sees.
-class DeliveredEngine : public PlayLoop, public ::testing::WithParamInterface<const char*> {
+class Checkmates : public PlayLoop {
 protected:
-    fs::path engine_file() const {
-        const DeliveredEngines engines = delivered_engine_paths();
-        const std::map<std::string, fs::path> by_name{{"Quellon", engines.quellon},
-                                                      {"TREVA96", engines.treva96},
-                                                      {"Vantrosk", engines.vantrosk},
-                                                      {"Ostlinder", engines.ostlinder}};
-        return by_name.at(GetParam());
-    }
     void play(const std::vector<std::pair<bool, const char*>>& moves) {
         for (const auto& [human, move] : moves) {
             const std::string text = move;
@@ -199,9 +191,9 @@ protected:
     }
 };
 
-TEST_P(DeliveredEngine, MatesAndIsMated) {
-    start({{"standard_engine_path", engine_file().string()}});
-    ASSERT_EQ(app->session().engine().path, engine_file());
+TEST_F(Checkmates, AreAnnouncedInTheirBoxes) {
+    start(Json::object());
+    ASSERT_EQ(app->session().engine().path, delivered_engine_paths().treva96);
     play({{true, "f2f3"}, {false, "e7e5"}, {true, "g2g4"}});
     app->play().maybe_engine_turn();
     ASSERT_TRUE(wait_for([&] { return app->session().game().game_over; }, 30000));
@@ -219,8 +211,6 @@ TEST_P(DeliveredEngine, MatesAndIsMated) {
     EXPECT_NE(boxes.back().find("CONGRATULATIONS|"), std::string::npos) << boxes.back();
     EXPECT_FALSE(app->session().engine_turn_running());
 }
-
-INSTANTIATE_TEST_SUITE_P(Treva96, DeliveredEngine, ::testing::Values("TREVA96"));
 
 }  // namespace
 }  // namespace kx

@@ -1,10 +1,9 @@
 #include "platform/durable_write.h"
 
-#include <io.h>
-
 #include <cstdio>
 
 #include "platform/open_file.h"
+#include "platform/sync_to_disk.h"
 
 namespace kx {
 
@@ -13,7 +12,7 @@ bool write_file_durably(const std::filesystem::path& file, std::string_view cont
     if (!stream) return false;
     bool ok = std::fwrite(content.data(), 1, content.size(), stream) == content.size();
     ok = std::fflush(stream) == 0 && ok;
-    ok = ok && ::_commit(::_fileno(stream)) == 0;
+    ok = ok && sync_to_disk(stream);
     ok = std::fclose(stream) == 0 && ok;
     return ok;
 }

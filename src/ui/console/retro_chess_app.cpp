@@ -53,34 +53,32 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     resize(DEFAULT_WINDOW_WIDTH, _default_window_height());
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
+    // Finding the folder touches the disk: once per window, not once per saved setting.
+    settings_path_ = standard_engine_config_path(user_data_directory());
     pieces_ = std::make_unique<PieceTheme>();
     delivered_ = delivered_engine_paths();
     // The settings file is read once for all that start-up restores from it.
-    const Json settings = read_engine_config(_settings_path());
+    const Json settings = read_engine_config(settings_path_);
     const Json ui = _ui_section(settings);
     StartedEngine started = start_standard_engine(settings, delivered_);
     startup_warning_ = std::move(started.warning);
-    session_ = std::make_unique<GameSession>(std::move(started.engine), _settings_path());
+    session_ = std::make_unique<GameSession>(std::move(started.engine), settings_path_);
     session_->restore_engine_control(ui);
     _apply_saved_options(ui);
 
     play_ = std::make_unique<PlayView>(this, *session_, ui_, options_, tablet_mode_,
                                        [this] { engine_display_->render(); });
-    engine_display_ = std::make_unique<EngineDisplayView>(*session_, ui_, _settings_path(),
+    engine_display_ = std::make_unique<EngineDisplayView>(*session_, ui_, settings_path_,
                                                           [this] { return play_->status(); });
     engine_display_->restore(ui);
     panel_ = std::make_unique<PanelFitter>(
-        *this, ui_, _settings_path(), tablet_mode_,
+        *this, ui_, settings_path_, tablet_mode_,
         PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                            [this](double scale) { play_->set_clock_scale(scale); }});
     _restore_window_geometry(ui);
 }
 
 RetroChessApp::~RetroChessApp() { session_->shut_down(); }
-
-std::optional<std::filesystem::path> RetroChessApp::_settings_path() const {
-    return standard_engine_config_path(user_data_directory());
-}
 
 void RetroChessApp::_apply_saved_options(const Json& ui) {
     options_ = saved_console_options(ui, options_);
@@ -113,7 +111,7 @@ void RetroChessApp::_restore_window_geometry(const Json& ui) {
 }
 
 void RetroChessApp::_save_window_geometry() {
-    const Json ui = _ui_section(read_engine_config(_settings_path()));
+    const Json ui = _ui_section(read_engine_config(settings_path_));
     Json window = Json::object();
     if (const auto saved = ui.find("window"); saved != ui.end() && saved->is_object()) window = *saved;
     const bool zoomed = isMaximized();
@@ -122,12 +120,12 @@ void RetroChessApp::_save_window_geometry() {
         const QRect box = geometry();
         window["geometry"] = geometry_text({box.width(), box.height(), box.x(), box.y()});
     }
-    save_ui_setting(_settings_path(), "window", window);
+    save_ui_setting(settings_path_, "window", window);
 }
 
 void RetroChessApp::show_console() {
     build_ui();
-    session_->restore_game_clock(_ui_section(read_engine_config(_settings_path())));
+    session_->restore_game_clock(_ui_section(read_engine_config(settings_path_)));
     bind_shortcuts();
     play_->refresh_board();
     QTimer::singleShot(0, this, [this] { panel_->fit_window_to_panel(); });
@@ -144,7 +142,7 @@ void RetroChessApp::build_ui() {
     look.dpi_scale = panel_->dpi_scale();
     look.pieces = pieces_.get();
     look.output_view_caption = std::string(engine_output_view_name(engine_display_->controls().view));
-    look.settings_path = _settings_path();
+    look.settings_path = settings_path_;
     look.sash_filter = this;
     ConsoleCommands commands;
     commands.deck = {
@@ -194,7 +192,7 @@ void RetroChessApp::set_move_indicator_mode(const std::string& mode) {
     const auto indicator = indicator_mode_from_name(mode);
     if (!indicator) return;
     options_.indicator = mode;
-    save_ui_setting(_settings_path(), "indicator", mode);
+    save_ui_setting(settings_path_, "indicator", mode);
     if (ui_.board_canvas) ui_.board_canvas->set_move_indicator_mode(*indicator);
     play_->draw_board();
 }
@@ -202,7 +200,7 @@ void RetroChessApp::set_move_indicator_mode(const std::string& mode) {
 void RetroChessApp::set_led_level(const std::string& level) {
     if (level != "BRIGHT" && level != "DIM") return;
     options_.led_level = level;
-    save_ui_setting(_settings_path(), "led_level", level);
+    save_ui_setting(settings_path_, "led_level", level);
     if (ui_.board_canvas) ui_.board_canvas->set_led_level(level);
     play_->draw_board();
 }
@@ -210,7 +208,7 @@ void RetroChessApp::set_led_level(const std::string& level) {
 void RetroChessApp::set_notation(const std::string& notation) {
     if (notation != "FIGURINES" && notation != "LETTERS") return;
     options_.notation = notation;
-    save_ui_setting(_settings_path(), "notation", notation);
+    save_ui_setting(settings_path_, "notation", notation);
     play_->refresh_board();
 }
 

@@ -71,11 +71,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    [[nodiscard]] std::optional<std::filesystem::path> _settings_path() const;
     void _apply_saved_options(const Json& ui);
     void _restore_window_geometry(const Json& ui);
     void _save_window_geometry();
 
+    std::optional<std::filesystem::path> settings_path_;
     std::unique_ptr<PieceTheme> pieces_;
     DeliveredEngines delivered_;
     std::string startup_warning_;

@@ -72,17 +72,18 @@ void EngineDisplayView::cycle_view() {
 }
 
 void EngineDisplayView::toggle_rotation() {
-    controls_.rotating = !controls_.rotating;
-    _save(ENGINE_DISPLAY_ROTATING_KEY, controls_.rotating);
-    update_keys();
-    if (ui_.engine_output) ui_.engine_output->set_rotating(controls_.rotating);
+    _toggle(controls_.rotating, ENGINE_DISPLAY_ROTATING_KEY, &EngineOutputBox::set_rotating);
 }
 
 void EngineDisplayView::toggle_backlight() {
-    controls_.backlight = !controls_.backlight;
-    _save(ENGINE_LCD_BACKLIGHT_KEY, controls_.backlight);
+    _toggle(controls_.backlight, ENGINE_LCD_BACKLIGHT_KEY, &EngineOutputBox::set_backlight);
+}
+
+void EngineDisplayView::_toggle(bool& flag, std::string_view key, void (EngineOutputBox::*apply)(bool)) {
+    flag = !flag;
+    _save(key, flag);
     update_keys();
-    if (ui_.engine_output) ui_.engine_output->set_backlight(controls_.backlight);
+    if (ui_.engine_output) (ui_.engine_output.data()->*apply)(flag);
 }
 
 void EngineDisplayView::_save(std::string_view key, const Json& value) const {

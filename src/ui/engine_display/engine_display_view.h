@@ -42,6 +42,7 @@ public:
     [[nodiscard]] EngineDisplayData data() const;
 
 private:
+    void _toggle(bool& flag, std::string_view key, void (EngineOutputBox::*apply)(bool));
     void _save(std::string_view key, const Json& value) const;
 
     const GameSession& session_;

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
-#include <map>
 
 #include "core/base/app_config.h"
 #include "ui/board_canvas.h"

@@ -1,10 +1,17 @@
 #include "core/base/app_config.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/base/atomic_file.h"
+#include "core/base/diagnostic_log.h"
+#include "core/base/local_time.h"
+#include "platform/file_lock.h"
 
 namespace kx {
 
@@ -30,6 +37,51 @@ std::optional<Json> _parse_file(const fs::path& path) {
     return parsed;
 }
 
+std::mutex notice_mutex;
+std::optional<std::string> pending_notice;
+
+fs::path _lock_file(const fs::path& settings_file) { return fs::path(settings_file.string() + ".lock"); }
+
+// The set-aside copies of this file, oldest first (their names sort by time).
+std::vector<fs::path> _set_aside_copies(const fs::path& settings_file) {
+    std::vector<fs::path> copies;
+    const std::string prefix = settings_file.filename().string() + UNREADABLE_SETTINGS_SUFFIX;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(settings_file.parent_path(), error)) {
+        if (item.path().filename().string().starts_with(prefix)) copies.push_back(item.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+fs::path _free_set_aside_name(const fs::path& settings_file) {
+    const std::string stamp = format_local_time(std::chrono::system_clock::now(), "%Y%m%d-%H%M%S");
+    const std::string base = settings_file.string() + UNREADABLE_SETTINGS_SUFFIX + stamp;
+    fs::path name = base;
+    std::error_code error;
+    for (int number = 2; fs::exists(name, error); ++number) name = base + "-" + std::to_string(number);
+    return name;
+}
+
+// Moves an unusable file out of the way of the next write, keeping the newest few such copies.
+void _set_aside(const fs::path& settings_file) {
+    const fs::path kept = _free_set_aside_name(settings_file);
+    std::error_code error;
+    fs::rename(settings_file, kept, error);
+    if (error) {
+        diagnostic_log("settings file " + settings_file.string() + " is not a JSON object and could not be set aside: " +
+                       error.message());
+        return;
+    }
+    std::vector<fs::path> copies = _set_aside_copies(settings_file);
+    for (std::size_t extra = 0; copies.size() - extra > UNREADABLE_SETTINGS_KEPT; ++extra) fs::remove(copies[extra], error);
+    diagnostic_log("settings file " + settings_file.string() + " is not a JSON object: kept it as " + kept.string() +
+                   " and went on with empty settings");
+    const std::lock_guard lock(notice_mutex);
+    pending_notice = "The settings file could not be read, so the program goes on with fresh settings.\n\n"
+                     "The unreadable file was kept as\n" + kept.string();
+}
+
 }  // namespace
 
 std::optional<fs::path> standard_engine_config_path(const fs::path& user_data_dir) {
@@ -41,9 +93,28 @@ std::optional<fs::path> standard_engine_config_path(const fs::path& user_data_di
 
 Json read_engine_config(const std::optional<fs::path>& path) {
     if (!path) return Json::object();
-    std::optional<Json> parsed = _parse_file(*path);
-    if (!parsed || !parsed->is_object()) return Json::object();
-    return std::move(*parsed);
+    const auto text = _read_text(*path);
+    // A file that cannot be opened is left alone: it may come back, and there is nothing to keep.
+    if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) return Json::object();
+    Json parsed = Json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        _set_aside(*path);
+        return Json::object();
+    }
+    return parsed;
+}
+
+void update_engine_config(const std::optional<fs::path>& path, const std::function<void(Json&)>& change) {
+    if (!path) return;
+    const FileLock lock(_lock_file(*path));
+    Json data = read_engine_config(path);
+    change(data);
+    write_engine_config(path, data);
+}
+
+std::optional<std::string> take_settings_set_aside_notice() {
+    const std::lock_guard lock(notice_mutex);
+    return std::exchange(pending_notice, std::nullopt);
 }
 
 std::string settings_text(const Json& data) {
@@ -56,11 +127,11 @@ void write_engine_config(const std::optional<fs::path>& path, const Json& data) 
 }
 
 void save_ui_setting(const std::optional<fs::path>& path, std::string_view key, const Json& value) {
-    Json data = read_engine_config(path);
-    Json& ui = data["ui"];
-    if (!ui.is_object()) ui = Json::object();
-    ui[std::string(key)] = value;
-    write_engine_config(path, data);
+    update_engine_config(path, [&](Json& data) {
+        Json& ui = data["ui"];
+        if (!ui.is_object()) ui = Json::object();
+        ui[std::string(key)] = value;
+    });
 }
 
 std::optional<Json> app_config_value(const fs::path& user_data_dir, std::string_view key) {

@@ -71,8 +71,6 @@ private:
     std::string detail_;
 };
 
-using AppliedOptions = std::vector<std::pair<std::string, OptionValue>>;
-
 class EngineAdapter {
     struct Token {};
 

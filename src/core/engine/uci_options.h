@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,9 @@ using UciOptions = std::vector<NamedOption>;
 
 // A value for an option: a check box, a number or a text.
 using OptionValue = std::variant<bool, long long, std::string>;
+
+// The values set on an engine since it started, in the order first set.
+using AppliedOptions = std::vector<std::pair<std::string, OptionValue>>;
 
 // "true" or "false", a decimal number, or the text unchanged.
 [[nodiscard]] std::string option_value_text(const OptionValue& value);

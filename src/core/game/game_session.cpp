@@ -1,6 +1,7 @@
 #include "core/game/game_session.h"
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/text_helpers.h"
 #include "core/engine/engine_adapter.h"
 #include "core/game/quellon_levels.h"
 #include "core/game/search_settings.h"
@@ -82,6 +83,29 @@ std::string GameSession::engine_control_text() const {
 }
 
 void GameSession::refresh() { _board_changed(); }
+
+void GameSession::install_engine(SessionEngine engine) {
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    SessionEngine old = std::exchange(engine_, std::move(engine));
+    if (old.adapter) old.adapter->close();
+    // The old search ends with its engine; its answer is void and must not start the new engine.
+    if (search_worker_.joinable()) search_worker_.join();
+    search_active_ = false;
+    {
+        std::lock_guard lock(results_mutex_);
+        results_.clear();
+    }
+    _status("ENGINE: " + ascii_upper(engine_label()));
+    _emit(SessionEvent::Kind::engine_output);
+    _board_changed();
+}
+
+void GameSession::set_engine_entry(std::optional<EngineSpec> entry) {
+    engine_.entry = std::move(entry);
+    _emit(SessionEvent::Kind::engine_output);
+}
 
 void GameSession::_board_changed() {
     if (clock_.has_clock() && !game_.game_over) _start_clock();

@@ -98,6 +98,11 @@ public:
     void restore_game_clock(const Json& ui);
     // Asks for a redraw of everything the board shows (a view option changed).
     void refresh();
+    // A started engine takes over: the old one's search and held move are void, it is closed, and the
+    // new one waits for the user's next action. The status then names the new engine.
+    void install_engine(SessionEngine engine);
+    // The saved engine in use is now this entry (renamed, or its values saved under a new name).
+    void set_engine_entry(std::optional<EngineSpec> entry);
 
     // ---- What the window's timers call ----
     void poll();

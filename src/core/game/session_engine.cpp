@@ -8,13 +8,21 @@ namespace kx {
 
 std::string SessionEngine::label() const { return entry ? kx::label(*entry) : kx::label(path); }
 
+SessionEngine make_session_engine(std::shared_ptr<EngineAdapter> adapter, const std::filesystem::path& path,
+                                  std::optional<EngineSpec> entry, const DeliveredEngines& delivered) {
+    SessionEngine engine;
+    engine.adapter = std::move(adapter);
+    engine.path = path;
+    engine.entry = std::move(entry);
+    engine.is_quellon = normalised_path(path) == normalised_path(delivered.quellon);
+    return engine;
+}
+
 StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered) {
     StandardEngineChoice choice = choose_standard_engine(settings, delivered);
     StartedEngine started;
     SessionEngine& engine = started.engine;
-    engine.path = choice.path;
-    engine.entry = std::move(choice.entry);
-    engine.is_quellon = normalised_path(engine.path) == normalised_path(delivered.quellon);
+    engine = make_session_engine(nullptr, choice.path, std::move(choice.entry), delivered);
     started.warning = std::move(choice.warning);
     try {
         engine.adapter =

@@ -30,6 +30,10 @@ struct SessionEngine {
     [[nodiscard]] bool own_pace() const { return entry && entry->own_pace; }
 };
 
+// The engine as the session keeps it; Quellon is recognised by its delivered file.
+[[nodiscard]] SessionEngine make_session_engine(std::shared_ptr<EngineAdapter> adapter, const std::filesystem::path& path,
+                                                std::optional<EngineSpec> entry, const DeliveredEngines& delivered);
+
 struct StartedEngine {
     SessionEngine engine;
     std::string warning;  // shown once the console stands; empty when the choice stood

@@ -248,11 +248,11 @@ bool PanelFitter::_handle_sash_event(QObject* watched, QEvent* event) {
 }
 
 void PanelFitter::_save_engine_output_px() {
-    Json settings = read_engine_config(settings_path_);
-    if (!settings.contains("ui") || !settings["ui"].is_object()) settings["ui"] = Json::object();
-    settings["ui"]["engine_output_px"] = engine_output_px_;
-    settings["ui"].erase("engine_output_lines");
-    write_engine_config(settings_path_, settings);
+    update_engine_config(settings_path_, [this](Json& settings) {
+        if (!settings.contains("ui") || !settings["ui"].is_object()) settings["ui"] = Json::object();
+        settings["ui"]["engine_output_px"] = engine_output_px_;
+        settings["ui"].erase("engine_output_lines");
+    });
 }
 
 void PanelFitter::fit_window_to_panel() {
@@ -318,11 +318,9 @@ void PanelFitter::_reset_layout_values() {
 
 void PanelFitter::reset_layout() {
     _reset_layout_values();
-    Json settings = read_engine_config(settings_path_);
-    if (settings.contains("ui") && settings["ui"].is_object()) {
-        settings["ui"].erase("window");
-        write_engine_config(settings_path_, settings);
-    }
+    update_engine_config(settings_path_, [](Json& settings) {
+        if (settings.contains("ui") && settings["ui"].is_object()) settings["ui"].erase("window");
+    });
     if (!window_.isMaximized()) window_.resize(RESET_WINDOW_WIDTH, _reset_window_height(_screen_box().height()));
     QTimer::singleShot(0, this, [this] { fit_window_to_panel(); });
     QTimer::singleShot(RESET_REFIT_MS, this, [this] { _fit_lower_area(); });

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -35,10 +38,61 @@ TEST_F(SettingsFile, UnusableContentReadsAsEmpty) {
     EXPECT_EQ(read_engine_config(std::nullopt), Json::object());
 }
 
-TEST_F(SettingsFile, InvalidFileIsReplacedByTheNextChangeAlone) {
-    write_text(path, "[1, 2]");
+std::vector<fs::path> set_aside_copies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        if (item.path().filename().string().starts_with(std::string(SETTINGS_FILE_NAME) + UNREADABLE_SETTINGS_SUFFIX))
+            copies.push_back(item.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+TEST_F(SettingsFile, UnreadableFileIsKeptBesideItBeforeTheNextChange) {
+    // One stray comma typed by hand must not cost every saved engine.
+    const std::string typed = R"({"engines": [{"name": "Big hash", "path": "/x"},], "ui": {}})";
+    write_text(path, typed);
+    (void)take_settings_set_aside_notice();
     save_ui_setting(path, "scheme", "BLUE");
     EXPECT_EQ(read_engine_config(path), Json::parse(R"({"ui": {"scheme": "BLUE"}})"));
+    const auto copies = set_aside_copies(folder.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(testing::read_text(copies[0]), typed);
+    const auto notice = take_settings_set_aside_notice();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find(copies[0].string()), std::string::npos);
+    EXPECT_FALSE(take_settings_set_aside_notice()) << "the user is told once";
+}
+
+TEST_F(SettingsFile, OnlyTheNewestUnreadableCopiesAreKept) {
+    for (int round = 0; round < UNREADABLE_SETTINGS_KEPT + 2; ++round) {
+        write_text(path, "{broken " + std::to_string(round));
+        EXPECT_EQ(read_engine_config(path), Json::object());
+        EXPECT_FALSE(fs::exists(path));
+    }
+    const auto copies = set_aside_copies(folder.path());
+    ASSERT_EQ(copies.size(), std::size_t(UNREADABLE_SETTINGS_KEPT));
+    EXPECT_EQ(testing::read_text(copies.back()), "{broken " + std::to_string(UNREADABLE_SETTINGS_KEPT + 1));
+    (void)take_settings_set_aside_notice();
+}
+
+TEST_F(SettingsFile, EmptyFileIsNotSetAside) {
+    write_text(path, " \n");
+    EXPECT_EQ(read_engine_config(path), Json::object());
+    EXPECT_TRUE(set_aside_copies(folder.path()).empty());
+}
+
+TEST_F(SettingsFile, TwoProcessesChangingTheFileAtOnceKeepEveryChange) {
+    constexpr int CHANGES = 150;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const char* writer = child == 0 ? "child" : "parent";
+    for (int i = 0; i < CHANGES; ++i) save_ui_setting(path, std::string(writer) + std::to_string(i), i);
+    if (child == 0) _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const Json ui = read_engine_config(path)["ui"];
+    EXPECT_EQ(ui.size(), std::size_t(2 * CHANGES));
 }
 
 TEST_F(SettingsFile, WritesIndentTwoAndEscapesNonAscii) {

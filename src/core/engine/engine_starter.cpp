@@ -1,0 +1,102 @@
+#include "core/engine/engine_starter.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "core/base/diagnostic_log.h"
+#include "core/engine/engine_adapter.h"
+#include "platform/thread_name.h"
+
+namespace kx {
+
+namespace {
+
+std::string _seconds(double seconds, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
+    return text;
+}
+
+double _since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+EngineStartOutcome _failure(const char* title, const char* text, std::string error) {
+    return {nullptr, title, text + error, std::move(error)};
+}
+
+}  // namespace
+
+EngineStartOutcome start_engine(const EngineStartRequest& request) {
+    const std::string label = request.label();
+    diagnostic_log("starting engine " + label + " from " + request.path.string() + " (handshake timeout " +
+                   _seconds(request.handshake_timeout, 0) + "s)");
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<EngineAdapter> adapter;
+    try {
+        adapter = EngineAdapter::create(request.path, request.handshake_timeout);
+    } catch (const std::system_error& error) {
+        // The file could not be run at all: no handshake took place to fail.
+        std::string reason = EngineAdapter::describe_start_error(error);
+        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s: " + reason);
+        return _failure(ENGINE_ERROR_TITLE, ENGINE_ERROR_TEXT, std::move(reason));
+    } catch (const std::exception& error) {
+        std::string reason = EngineAdapter::describe_start_error(error);
+        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s (handshake): " + reason);
+        return _failure(INVALID_ENGINE_TITLE, INVALID_ENGINE_TEXT, std::move(reason));
+    }
+    try {
+        const int applied = apply_options(*adapter, request.entry ? request.entry->options : request.remembered_options);
+        if (applied) diagnostic_log("applied " + std::to_string(applied) + " saved UCI option(s) to " + label);
+        diagnostic_log("engine started: '" + adapter->engine_name() + "' (" + _seconds(_since(start), 1) + "s)");
+        return {adapter, {}, {}, {}};
+    } catch (const std::exception& error) {
+        adapter->close();
+        std::string reason = error.what();
+        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s: " + reason);
+        return _failure(ENGINE_ERROR_TITLE, ENGINE_ERROR_TEXT, std::move(reason));
+    }
+}
+
+void EngineStarter::start(EngineStartRequest request) {
+    std::lock_guard lock(mutex_);
+    if (running_ || closing_) return;
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    outcome_.reset();
+    worker_ = std::thread([this, request = std::move(request)] {
+        name_this_thread("engine-start");
+        EngineStartOutcome outcome = start_engine(request);
+        std::lock_guard done(mutex_);
+        running_ = false;
+        if (closing_ && outcome.adapter) {
+            diagnostic_log("engine start finished while the console was closing: the engine is closed again");
+            outcome.adapter->close();
+            return;
+        }
+        outcome_ = std::move(outcome);
+    });
+}
+
+bool EngineStarter::busy() const {
+    std::lock_guard lock(mutex_);
+    return running_ || outcome_.has_value();
+}
+
+std::optional<EngineStartOutcome> EngineStarter::take_outcome() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(outcome_, std::nullopt);
+}
+
+void EngineStarter::shut_down() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        if (outcome_ && outcome_->adapter) outcome_->adapter->close();
+        outcome_.reset();
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace kx

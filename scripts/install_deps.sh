@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix
-  stockfish ethereal-chess toga2 glaurung pgn-extract scid-data
+  stockfish ethereal-chess toga2 glaurung pgn-extract scid-data polyglot fairymax
   xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time
   fonts-dejavu-core fonts-liberation2
 

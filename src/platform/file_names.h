@@ -10,4 +10,8 @@ namespace kx {
 // file (Windows), so that two such paths must compare equal.
 [[nodiscard]] bool file_names_ignore_case() noexcept;
 
+// The file-dialog pattern that matches every file: "*.*" on Windows; "*" elsewhere, where program
+// files and many others have no extension for "*.*" to match.
+[[nodiscard]] const char* all_files_pattern() noexcept;
+
 }  // namespace kx

@@ -6,4 +6,6 @@ const char* executable_suffix() noexcept { return ""; }
 
 bool file_names_ignore_case() noexcept { return false; }
 
+const char* all_files_pattern() noexcept { return "*"; }
+
 }  // namespace kx

@@ -89,7 +89,7 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
 
 const QuellonPalette& ConsoleForm::colours() const { return kx::palette(); }
 
-KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> command, bool is_default) {
+KeyCap* ConsoleForm::make_key(std::string_view caption, std::function<void()> command, int minimum_width) {
     const DialogSettings& s = console_dialog::settings();
     const QuellonPalette& p = colours();
     const KeyCapLook look{std::string(caption),
@@ -99,10 +99,21 @@ KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> com
                           p.PANEL_DARK,
                           s.scale,
                           CapArrow::none};
-    if (is_default) default_command_ = command;
-    auto* cap = new KeyCap(panel_, look, std::move(command), console_dialog::KEY_MIN_WIDTH);
+    auto* cap = new KeyCap(panel_, look, std::move(command), minimum_width);
     keys_.insert_or_assign(std::string(caption), cap);
+    return cap;
+}
+
+KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> command, bool is_default) {
+    if (is_default) default_command_ = command;
+    KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH);
     keys_row_->addWidget(cap);
+    return cap;
+}
+
+KeyCap* ConsoleForm::add_left_key(std::string_view caption, std::function<void()> command) {
+    KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH);
+    keys_row_->insertWidget(left_keys_++, cap);
     return cap;
 }
 

@@ -52,8 +52,12 @@ protected:
     [[nodiscard]] QVBoxLayout* notes() const { return notes_; }
     [[nodiscard]] const QuellonPalette& colours() const;
 
+    // A key for the form to place itself; `key(caption)` finds it like the others.
+    KeyCap* make_key(std::string_view caption, std::function<void()> command, int minimum_width);
     // A key in the row at the bottom, after those added before it. The default key runs on Enter.
     KeyCap* add_key(std::string_view caption, std::function<void()> command, bool is_default = false);
+    // A key at the left end of that row, after the left keys added before it.
+    KeyCap* add_left_key(std::string_view caption, std::function<void()> command);
 
     // The row title in column 0 of `row`.
     QLabel* add_row_title(int row, std::string_view text);
@@ -76,6 +80,7 @@ private:
     QHBoxLayout* keys_row_ = nullptr;
     std::map<std::string, KeyCap*, std::less<>> keys_;
     std::function<void()> default_command_;
+    int left_keys_ = 0;
     QPointer<QWidget> parent_window_;
     bool finished_ = false;
     bool accepted_ = false;

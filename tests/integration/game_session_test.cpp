@@ -126,6 +126,32 @@ TEST_F(Session, AnAnswerAfterNewGameIsDroppedAndTheNewTurnStarts) {
     EXPECT_FALSE(session->move_held());
 }
 
+TEST_F(Session, ANewEngineTakesOverMidSearchAndWaitsForTheUser) {
+    start(testing::fake_engine("normal"), time_per_move(3000));
+    play_e4();
+    ASSERT_TRUE(session->engine_search_active());
+    const auto old_engine = session->engine().adapter;
+    const long old_pid = old_engine->process_id();
+    SessionEngine next;
+    next.path = "/usr/games/stockfish";
+    next.adapter = EngineAdapter::create(next.path);
+    session->install_engine(std::move(next));
+    drain();
+    EXPECT_EQ(status, "ENGINE: STOCKFISH");
+    EXPECT_TRUE(testing::gone_within(old_pid, std::chrono::seconds(3)));
+    // The old search's answer is void and the new engine does not start thinking by itself.
+    now_ms += 60'000;
+    for (int i = 0; i < 20; ++i) {
+        session->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(moves(), 1u);
+    EXPECT_FALSE(session->engine_search_active());
+    EXPECT_FALSE(session->engine_turn_running());
+    session->maybe_engine_turn();
+    ASSERT_TRUE(poll_until([&] { return session->move_held() || moves() == 2; }));
+}
+
 TEST_F(Session, MoveNowDuringASearchPlaysWithoutAPause) {
     start(testing::fake_engine("normal"), time_per_move(3000));
     play_e4();

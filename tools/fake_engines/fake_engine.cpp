@@ -4,7 +4,8 @@
 // mode), or the first argument. Every mode records each command it receives, after the lines
 // "pid N" and "commands {KELMORATHIX_COMMANDS}", in the file named by FAKE_ENGINE_LOG when that is
 // set, so tests can assert the exact dialogue. FAKE_ENGINE_MOVE is the move it plays (e2e4 when
-// unset); FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode.
+// unset); FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode; FAKE_ENGINE_UCIOK_DELAY_MS
+// holds back "uciok" (an engine that takes its time to start).
 //
 //   normal          a well-behaved engine with one option of every kind
 //   no_uciok        never sends "uciok"
@@ -88,6 +89,8 @@ void handshake() {
     }
     if (mode == "no_uciok") return;
     if (mode == "slow") std::this_thread::sleep_for(150ms);
+    if (const char* delay = std::getenv("FAKE_ENGINE_UCIOK_DELAY_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(delay)));
     say("uciok");
 }
 

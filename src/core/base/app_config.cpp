@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <tuple>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -42,30 +44,47 @@ std::optional<std::string> pending_notice;
 
 fs::path _lock_file(const fs::path& settings_file) { return fs::path(settings_file.string() + ".lock"); }
 
-// The set-aside copies of this file, oldest first (their names sort by time).
-std::vector<fs::path> _set_aside_copies(const fs::path& settings_file) {
-    std::vector<fs::path> copies;
+constexpr std::size_t STAMP_LENGTH = 15;  // "20261216-161230"
+
+struct SetAsideCopy {
+    fs::path path;
+    std::string stamp;
+    int number = 1;  // the second copy of one second is "-2", and so on
+};
+
+// The set-aside copies of this file, oldest first.
+std::vector<SetAsideCopy> _set_aside_copies(const fs::path& settings_file) {
+    std::vector<SetAsideCopy> copies;
     const std::string prefix = settings_file.filename().string() + UNREADABLE_SETTINGS_SUFFIX;
     std::error_code error;
     for (const auto& item : fs::directory_iterator(settings_file.parent_path(), error)) {
-        if (item.path().filename().string().starts_with(prefix)) copies.push_back(item.path());
+        const std::string name = item.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        SetAsideCopy copy{item.path(), rest.substr(0, STAMP_LENGTH)};
+        if (rest.size() > STAMP_LENGTH + 1) copy.number = std::atoi(rest.c_str() + STAMP_LENGTH + 1);
+        copies.push_back(std::move(copy));
     }
-    std::sort(copies.begin(), copies.end());
+    std::sort(copies.begin(), copies.end(), [](const SetAsideCopy& a, const SetAsideCopy& b) {
+        return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+    });
     return copies;
 }
 
-fs::path _free_set_aside_name(const fs::path& settings_file) {
+// Never a name an older copy had, so that the newest always sorts last.
+fs::path _set_aside_name(const fs::path& settings_file) {
     const std::string stamp = format_local_time(std::chrono::system_clock::now(), "%Y%m%d-%H%M%S");
-    const std::string base = settings_file.string() + UNREADABLE_SETTINGS_SUFFIX + stamp;
-    fs::path name = base;
-    std::error_code error;
-    for (int number = 2; fs::exists(name, error); ++number) name = base + "-" + std::to_string(number);
-    return name;
+    int number = 0;
+    for (const SetAsideCopy& copy : _set_aside_copies(settings_file)) {
+        if (copy.stamp == stamp) number = std::max(number, copy.number);
+    }
+    const std::string name = settings_file.string() + UNREADABLE_SETTINGS_SUFFIX + stamp;
+    return number == 0 ? fs::path(name) : fs::path(name + "-" + std::to_string(number + 1));
 }
 
 // Moves an unusable file out of the way of the next write, keeping the newest few such copies.
 void _set_aside(const fs::path& settings_file) {
-    const fs::path kept = _free_set_aside_name(settings_file);
+    const fs::path kept = _set_aside_name(settings_file);
     std::error_code error;
     fs::rename(settings_file, kept, error);
     if (error) {
@@ -73,8 +92,9 @@ void _set_aside(const fs::path& settings_file) {
                        error.message());
         return;
     }
-    std::vector<fs::path> copies = _set_aside_copies(settings_file);
-    for (std::size_t extra = 0; copies.size() - extra > UNREADABLE_SETTINGS_KEPT; ++extra) fs::remove(copies[extra], error);
+    const std::vector<SetAsideCopy> copies = _set_aside_copies(settings_file);
+    for (std::size_t extra = 0; copies.size() - extra > UNREADABLE_SETTINGS_KEPT; ++extra)
+        fs::remove(copies[extra].path, error);
     diagnostic_log("settings file " + settings_file.string() + " is not a JSON object: kept it as " + kept.string() +
                    " and went on with empty settings");
     const std::lock_guard lock(notice_mutex);

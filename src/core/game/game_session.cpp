@@ -97,9 +97,10 @@ void GameSession::install_engine(SessionEngine engine) {
         std::lock_guard lock(results_mutex_);
         results_.clear();
     }
-    _status("ENGINE: " + ascii_upper(engine_label()));
     _emit(SessionEvent::Kind::engine_output);
     _board_changed();
+    // After the redraw, which would put the game's own status back.
+    _status("ENGINE: " + ascii_upper(engine_label()));
 }
 
 void GameSession::set_engine_entry(std::optional<EngineSpec> entry) {

@@ -22,6 +22,7 @@
 #include "ui/control_deck.h"
 #include "ui/engine_display/engine_display_view.h"
 #include "ui/engine_display/engine_output_box.h"
+#include "ui/engines/engines_view.h"
 #include "ui/play/play_view.h"
 
 namespace kx {
@@ -71,6 +72,10 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     engine_display_ = std::make_unique<EngineDisplayView>(*session_, ui_, settings_path_,
                                                           [this] { return play_->status(); });
     engine_display_->restore(ui);
+    engines_ = std::make_unique<EnginesView>(
+        this, *session_, settings_path_, delivered_,
+        EnginesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
+                           [this] { play_->apply_session_events(); }, {}});
     panel_ = std::make_unique<PanelFitter>(
         *this, ui_, settings_path_, tablet_mode_,
         PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
@@ -78,7 +83,10 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     _restore_window_geometry(ui);
 }
 
-RetroChessApp::~RetroChessApp() { session_->shut_down(); }
+RetroChessApp::~RetroChessApp() {
+    engines_->shut_down();
+    session_->shut_down();
+}
 
 void RetroChessApp::_apply_saved_options(const Json& ui) {
     options_ = saved_console_options(ui, options_);
@@ -133,6 +141,8 @@ void RetroChessApp::show_console() {
         const std::string warning = startup_warning_;
         QTimer::singleShot(0, this, [this, warning] { show_warning("STANDARD ENGINE", warning, this); });
     }
+    if (auto notice = take_settings_set_aside_notice())
+        QTimer::singleShot(0, this, [this, notice = std::move(*notice)] { show_warning("SETTINGS", notice, this); });
 }
 
 void RetroChessApp::build_ui() {
@@ -151,6 +161,8 @@ void RetroChessApp::build_ui() {
         {"MOVE NOW", [this] { play_->force_move(); }},
         {"RESIGN", [this] { play_->resign_game(); }},
         {"FLIP", [this] { play_->flip_board(); }},
+        {"ENGINE", [this] { engines_->select_engine(); }},
+        {"BOOK", [this] { engines_->select_opening_book(); }},
     };
     commands.cycle_output_view = [this] { engine_display_->cycle_view(); };
     commands.toggle_rotation = [this] { engine_display_->toggle_rotation(); };
@@ -183,6 +195,7 @@ void RetroChessApp::close_application() {
     closed_ = true;
     _save_window_geometry();
     diagnostic_log("close requested");
+    engines_->shut_down();
     session_->shut_down();
     diagnostic_log("engine closed");
     diagnostic_log("window destroyed");

@@ -19,6 +19,7 @@
 namespace kx {
 
 class EngineDisplayView;
+class EnginesView;
 class GameSession;
 class PanelFitter;
 class PieceTheme;
@@ -60,6 +61,7 @@ public:
     [[nodiscard]] PlayView& play() { return *play_; }
     [[nodiscard]] EngineDisplayView& engine_display() { return *engine_display_; }
     [[nodiscard]] PanelFitter& panel() { return *panel_; }
+    [[nodiscard]] EnginesView& engines() { return *engines_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<PlayView> play_;
     std::unique_ptr<EngineDisplayView> engine_display_;
+    std::unique_ptr<EnginesView> engines_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -1,0 +1,101 @@
+#pragma once
+// The engines feature on the console: the ENGINE key (SELECT ENGINE and the saved engines), starting
+// the chosen engine behind the STARTING ENGINE window, ENGINE SETTINGS with UCI OPTIONS, and BOOK.
+// The engine in use belongs to the game session; this view starts a new one on a worker, hands it to
+// the session and keeps the settings file's engine keys (saved engines, remembered option values, the
+// standard engine) in step.
+//
+// User-interface thread only. The session must outlive the view; `shut_down` before it goes.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base/app_config.h"
+#include "core/base/app_paths.h"
+#include "core/engine/engine_library.h"
+#include "core/engine/engine_starter.h"
+
+class QWidget;
+
+namespace kx {
+
+class GameSession;
+class StartingEngineWindow;
+
+inline constexpr int START_POLL_MS = 100;
+
+// What a file dialog asks; tests answer it without one.
+struct FileQuestion {
+    std::string title;
+    std::string filters;  // Qt's filter list, ";;" between types
+};
+using FileChooser = std::function<std::optional<std::filesystem::path>(const FileQuestion&)>;
+
+class EnginesView : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(const std::string&)> set_status;
+        // Draws what the session reports (a new engine changes the status, the board and the output).
+        std::function<void()> session_changed;
+        // The emulated computers' dialogs (the curated list or all of them); the keys stay dark without.
+        std::function<void(bool curated, bool remember)> open_computers;
+    };
+
+    EnginesView(QWidget* window, GameSession& session, std::optional<std::filesystem::path> settings_path,
+                DeliveredEngines delivered, Hooks hooks);
+    ~EnginesView() override;
+
+    // ENGINE.
+    void select_engine();
+    void open_engine_library();
+    // Starts an engine file or a saved engine behind the starting window and installs it.
+    void activate_engine(const std::filesystem::path& path, bool remember = false,
+                         const std::optional<EngineSpec>& entry = std::nullopt);
+    // BOOK.
+    void select_opening_book();
+
+    // Ends a start under way (its engine is closed again) before the window goes.
+    void shut_down();
+
+    void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
+    [[nodiscard]] bool starting() const { return starter_.busy() || notice_; }
+    [[nodiscard]] StartingEngineWindow* starting_window() const { return notice_.data(); }
+
+private:
+    struct PendingStart {
+        EngineStartRequest request;
+        bool remember = false;
+    };
+
+    [[nodiscard]] std::optional<std::filesystem::path> _choose_engine_file(const std::string& title);
+    void _start(EngineStartRequest request, bool remember);
+    void _poll_start();
+    void _close_notice();
+    void _install(std::shared_ptr<EngineAdapter> adapter, const PendingStart& start);
+    // The offer to copy TREVA96's book beside another TREVA engine; true when the book was copied.
+    bool _offer_treva_book(const std::filesystem::path& path, const std::string& error);
+    void _remember_standard(const std::filesystem::path& path, const std::optional<EngineSpec>& entry);
+    void _status(const std::string& text);
+
+    QWidget* window_;
+    GameSession& session_;
+    std::optional<std::filesystem::path> settings_path_;
+    DeliveredEngines delivered_;
+    Hooks hooks_;
+    FileChooser choose_file_;
+
+    EngineStarter starter_;
+    std::optional<PendingStart> pending_;
+    QPointer<StartingEngineWindow> notice_;
+    QTimer start_poll_;
+    bool closing_ = false;
+};
+
+}  // namespace kx

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"
+#include "ui/console_inputs.h"
 #include "ui/key_cap.h"
 
 namespace kx {
@@ -32,7 +32,6 @@ constexpr int NOTES_ABOVE = 6;
 constexpr int KEYS_ABOVE = 14;
 constexpr int KEYS_BELOW = 14;
 constexpr double TITLE_POINTS = 9.0;
-constexpr double CHOICE_POINTS = 9.0;
 
 QString _label_style(const std::string& colour) {
     return QString("QLabel { color: %1; background: transparent; }").arg(qstring(colour));
@@ -111,7 +110,8 @@ KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> com
     return cap;
 }
 
-KeyCap* ConsoleForm::add_left_key(std::string_view caption, std::function<void()> command) {
+KeyCap* ConsoleForm::add_left_key(std::string_view caption, std::function<void()> command, bool is_default) {
+    if (is_default) default_command_ = command;
     KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH);
     keys_row_->insertWidget(left_keys_++, cap);
     return cap;
@@ -124,33 +124,18 @@ QLabel* ConsoleForm::add_row_title(int row, std::string_view text) {
 }
 
 QLabel* ConsoleForm::text_label(std::string_view text, const std::string& colour, double points, bool bold) {
-    auto* label = new QLabel(qstring(text), panel_);
-    label->setFont(console_font("Lucida Console", points, bold));
-    label->setStyleSheet(_label_style(colour));
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return console_label(panel_, text, colour, points, bold);
 }
 
-QRadioButton* ConsoleForm::choice_button(std::string_view text) {
-    const QuellonPalette& p = colours();
-    auto* button = new QRadioButton(qstring(text), panel_);
-    button->setFont(console_font("Lucida Console", CHOICE_POINTS, true));
-    button->setCursor(Qt::PointingHandCursor);
-    // The indicator is a bezel well; the chosen one carries an ivory dot.
-    button->setStyleSheet(
-        QString("QRadioButton { color: %1; background: transparent; spacing: 6px; }"
-                "QRadioButton:disabled { color: %2; }"
-                "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
-                " border: 1px solid %3; background: %4; }"
-                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
-                " fx:0.5, fy:0.5, stop:0 %1, stop:0.45 %1, stop:0.55 %4, stop:1 %4); }"
-                "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5,"
-                " radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.45 %2, stop:0.55 %4, stop:1 %4); }")
-            .arg(qstring(p.IVORY), qstring(p.MUTED), qstring(shade(p.BEZEL, 0.6)), qstring(p.BEZEL)));
-    return button;
-}
+QRadioButton* ConsoleForm::choice_button(std::string_view text) { return console_choice_button(panel_, colours(), text); }
 
 void ConsoleForm::present() { present_console_window(*this, parent_window_); }
+
+void ConsoleForm::allow_height_change() {
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setFixedWidth(width());
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
 
 KeyCap* ConsoleForm::key(std::string_view caption) const {
     const auto found = keys_.find(caption);

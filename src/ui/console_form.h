@@ -2,8 +2,8 @@
 // `ConsoleForm`: the frame of the console's own input dialogs (NEW GAME, the custom game clock ...). A
 // walnut panel in a narrow bronze frame with an amber heading, a grid of rows (a title in column 0,
 // its controls to the right), room for notes under the grid, and a row of console keys at the bottom
-// right. Modal over its parent's window, centred on it and kept on screen, not resizable. Enter runs
-// the default key, Escape and the window's close button cancel.
+// right. Modal over its parent's window, centred on it and kept on screen, not resizable unless a form
+// allows its height to change. Enter runs the default key, Escape and the window's close button cancel.
 //
 // A subclass builds its rows, adds its keys, calls `present` and decides with `finish` when it is
 // done. User-interface thread only; `wait` runs a nested event loop until the form is finished.
@@ -57,7 +57,7 @@ protected:
     // A key in the row at the bottom, after those added before it. The default key runs on Enter.
     KeyCap* add_key(std::string_view caption, std::function<void()> command, bool is_default = false);
     // A key at the left end of that row, after the left keys added before it.
-    KeyCap* add_left_key(std::string_view caption, std::function<void()> command);
+    KeyCap* add_left_key(std::string_view caption, std::function<void()> command, bool is_default = false);
 
     // The row title in column 0 of `row`.
     QLabel* add_row_title(int row, std::string_view text);
@@ -68,6 +68,8 @@ protected:
 
     // Places the built form over its parent and shows it.
     void present();
+    // Lets the user change the form's height (not its width) once it is presented.
+    void allow_height_change();
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

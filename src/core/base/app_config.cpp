@@ -124,12 +124,12 @@ Json read_engine_config(const std::optional<fs::path>& path) {
     return parsed;
 }
 
-void update_engine_config(const std::optional<fs::path>& path, const std::function<void(Json&)>& change) {
-    if (!path) return;
+bool update_engine_config(const std::optional<fs::path>& path, const std::function<void(Json&)>& change) {
+    if (!path) return false;
     const FileLock lock(_lock_file(*path));
     Json data = read_engine_config(path);
     change(data);
-    write_engine_config(path, data);
+    return write_engine_config(path, data);
 }
 
 std::optional<std::string> take_settings_set_aside_notice() {
@@ -141,9 +141,8 @@ std::string settings_text(const Json& data) {
     return data.dump(2, ' ', true, Json::error_handler_t::replace);
 }
 
-void write_engine_config(const std::optional<fs::path>& path, const Json& data) {
-    if (!path) return;
-    (void)write_file_atomically(*path, settings_text(data));
+bool write_engine_config(const std::optional<fs::path>& path, const Json& data) {
+    return path && write_file_atomically(*path, settings_text(data));
 }
 
 void save_ui_setting(const std::optional<fs::path>& path, std::string_view key, const Json& value) {

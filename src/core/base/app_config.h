@@ -33,8 +33,9 @@ inline constexpr int UNREADABLE_SETTINGS_KEPT = 3;
 // or not an object (such a file is set aside first, see above).
 [[nodiscard]] Json read_engine_config(const std::optional<std::filesystem::path>& path);
 
-// Reads the file, lets `change` change the object, writes it; all under the settings lock.
-void update_engine_config(const std::optional<std::filesystem::path>& path, const std::function<void(Json&)>& change);
+// Reads the file, lets `change` change the object, writes it; all under the settings lock. False when
+// there is no file or it could not be written.
+bool update_engine_config(const std::optional<std::filesystem::path>& path, const std::function<void(Json&)>& change);
 
 // The message for the user about a settings file that was set aside since the last call, or nothing.
 [[nodiscard]] std::optional<std::string> take_settings_set_aside_notice();
@@ -42,8 +43,9 @@ void update_engine_config(const std::optional<std::filesystem::path>& path, cons
 // The file's text: indent 2, every non-ASCII character as \uXXXX.
 [[nodiscard]] std::string settings_text(const Json& data);
 
-// Replaces the file through a temporary twin; a failure leaves the old file and is silent.
-void write_engine_config(const std::optional<std::filesystem::path>& path, const Json& data);
+// Replaces the file through a temporary twin; a failure leaves the old file. False when nothing was
+// written.
+bool write_engine_config(const std::optional<std::filesystem::path>& path, const Json& data);
 
 // Reads the file, sets "ui"/key (creating "ui" when it is missing or not an object), writes it.
 void save_ui_setting(const std::optional<std::filesystem::path>& path, std::string_view key, const Json& value);

@@ -353,6 +353,13 @@ void GameSession::set_time_control(const std::string& label, bool save) {
     if (save) _save_engine_control();
 }
 
+void GameSession::apply_engine_control(const EngineControl& control) {
+    engine_control_ = control;
+    _save_engine_control();
+    _status("ENGINE CONTROL: " + control.mode);
+    _board_changed();
+}
+
 void GameSession::restore_engine_control(const Json& ui) {
     const auto saved = ui.find("engine_control");
     if (saved == ui.end() || !saved->is_object() || saved->empty()) return;

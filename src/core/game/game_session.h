@@ -90,6 +90,8 @@ public:
     void set_time_control(const std::string& label, bool save = true);
     void set_custom_time_control(std::optional<CustomTimeControl> custom) { custom_time_control_ = std::move(custom); }
     void set_engine_control(const EngineControl& control) { engine_control_ = control; }
+    // ENGINE SETTINGS: the control in force and saved; status "ENGINE CONTROL: {mode}", then a redraw.
+    void apply_engine_control(const EngineControl& control);
     void set_play_mode(PlayMode mode) { mode_ = mode; }
     // Replaces the thinking-time dice (tests).
     void set_think_random(RandomSource random) { think_random_ = std::move(random); }

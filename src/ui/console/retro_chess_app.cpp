@@ -162,6 +162,7 @@ void RetroChessApp::build_ui() {
         {"RESIGN", [this] { play_->resign_game(); }},
         {"FLIP", [this] { play_->flip_board(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
+        {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},
     };
     commands.cycle_output_view = [this] { engine_display_->cycle_view(); };

@@ -16,6 +16,9 @@
 #include "ui/engines/saved_engines_dialog.h"
 #include "ui/engines/select_engine_dialog.h"
 #include "ui/engines/starting_engine_window.h"
+#include "ui/engines/engine_settings_dialog.h"
+#include "ui/engines/uci_options_dialog.h"
+#include "ui/text_prompt_dialog.h"
 
 namespace kx {
 
@@ -26,6 +29,12 @@ namespace {
 constexpr const char* BROWSE_TITLE = "SELECT UCI ENGINE";
 constexpr const char* SAVED_ENGINE_FILE_TITLE = "ENGINE FILE FOR A SAVED ENGINE";
 constexpr const char* BOOK_TITLE = "SELECT OPENING BOOK";
+constexpr const char* SAVE_AS_TITLE = "SAVE AS ENGINE";
+constexpr const char* SAVE_AS_PROMPT = "A name for this engine with these options, e.g. 'MM5 [level3]':";
+constexpr const char* NO_OPTIONS_TEXT = "This engine advertises no options.";
+constexpr const char* THINKING_OPTIONS_TEXT = "The engine is thinking. Set options between moves.";
+constexpr const char* NO_ENGINE_TEXT = "No engine is running.";
+constexpr const char* SETTINGS_NOT_WRITTEN = "The settings file could not be written.";
 
 std::string _all_files() { return std::string("All files (") + all_files_pattern() + ")"; }
 
@@ -59,6 +68,10 @@ EnginesView::EnginesView(QWidget* window, GameSession& session, std::optional<fs
 }
 
 EnginesView::~EnginesView() { shut_down(); }
+
+bool EnginesView::starting() const { return starter_.busy() || pending_.has_value(); }
+
+StartingEngineWindow* EnginesView::starting_window() const { return notice_.data(); }
 
 void EnginesView::_status(const std::string& text) {
     if (hooks_.set_status) hooks_.set_status(text);
@@ -200,12 +213,148 @@ void EnginesView::shut_down() {
     starter_.shut_down();
 }
 
+// ---- ENGINE SETTINGS and UCI OPTIONS ----
+
+void EnginesView::open_engine_settings() {
+    if (starting()) return;
+    const SessionEngine& engine = session_.engine();
+    EngineSettingsSetup setup;
+    setup.engine_label = engine.label();
+    setup.quellon = engine.is_quellon;
+    setup.own_pace = engine.own_pace();
+    setup.control = session_.engine_control();
+    setup.time_control = session_.clock().label();
+    if (engine.adapter) setup.option_count = static_cast<int>(option_rows(engine.adapter->uci_options(), {}).size());
+    const auto choice = ask_engine_settings(window_, setup);
+    if (!choice) return;
+    if (choice->kind == EngineSettingsChoice::Kind::uci_options) {
+        open_uci_options();
+        return;
+    }
+    session_.apply_engine_control(choice->control);
+    if (hooks_.session_changed) hooks_.session_changed();
+}
+
+// Options wait for the search's lock: sent mid-search they would hold the console until the move.
+bool EnginesView::_engine_thinking() {
+    if (!session_.engine_search_active()) return false;
+    (void)show_info(UCI_OPTIONS_TITLE, THINKING_OPTIONS_TEXT, window_);
+    return true;
+}
+
+void EnginesView::open_uci_options() {
+    if (starting()) return;
+    UciOptionsSnapshot shown{session_.engine().adapter, {}, {}, {}};
+    if (!shown.adapter) {
+        (void)show_info(UCI_OPTIONS_TITLE, NO_ENGINE_TEXT, window_);
+        return;
+    }
+    shown.options = shown.adapter->uci_options();
+    shown.applied = shown.adapter->applied_options();
+    shown.rows = option_rows(shown.options, shown.applied);
+    if (shown.rows.empty()) {
+        (void)show_info(UCI_OPTIONS_TITLE, NO_OPTIONS_TEXT, window_);
+        return;
+    }
+    if (_engine_thinking()) return;
+    UciOptionsSetup setup;
+    setup.engine_label = session_.engine_label();
+    setup.file_name = shown.adapter->exe_path().filename().string();
+    setup.rows = shown.rows;
+    setup.options = shown.options;
+    setup.press_button = [this](const std::string& name) { _press_uci_button(name); };
+    setup.save_as = [this, &shown](const std::vector<OptionValue>& values) { return _save_as_engine(shown, values); };
+    const auto values = ask_uci_options(window_, std::move(setup));
+    if (values) _apply_uci_options(shown, *values);
+}
+
+std::optional<EngineAdapter::Result> EnginesView::_send_option(const std::shared_ptr<EngineAdapter>& adapter,
+                                                             const std::string& name,
+                                                             const std::optional<OptionValue>& value) {
+    if (session_.engine().adapter != adapter || _engine_thinking()) return std::nullopt;
+    try {
+        return adapter->set_option(name, value);
+    } catch (const std::exception& error) {
+        return EngineAdapter::Result{false, error.what()};
+    }
+}
+
+void EnginesView::_press_uci_button(const std::string& name) {
+    const auto result = _send_option(session_.engine().adapter, name, std::nullopt);
+    if (!result) return;
+    _status(result->success ? "UCI: " + ascii_upper(name) + " SENT" : "UCI: " + result->message);
+}
+
+void EnginesView::_apply_uci_options(const UciOptionsSnapshot& shown, const std::vector<OptionValue>& values) {
+    int sent = 0;
+    std::string refusals;
+    for (const OptionChange& change : changed_values(shown.rows, values, shown.options, shown.applied)) {
+        const auto result = _send_option(shown.adapter, change.name, change.value);
+        if (!result) return;  // the engine went or began to think: nothing more is sent or kept
+        if (result->success) {
+            ++sent;
+        } else {
+            refusals += (refusals.empty() ? "" : "\n") + change.name + ": " + result->message;
+        }
+    }
+    _remember_uci_options(shown, option_values_json(shown.rows, values));
+    if (!refusals.empty()) (void)show_error(UCI_OPTIONS_TITLE, refusals, window_);
+    _status(sent ? "UCI OPTIONS: " + std::to_string(sent) + " CHANGED" : std::string("UCI OPTIONS: NO CHANGE"));
+}
+
+void EnginesView::_remember_uci_options(const UciOptionsSnapshot& shown, const Json& values) {
+    const SessionEngine& engine = session_.engine();
+    if (!engine.entry || !engine.entry->name) {
+        const fs::path file = engine.path;
+        update_engine_config(settings_path_, [&](Json& settings) {
+            remember_uci_options(settings, file, merged_option_values(saved_uci_options(settings, file), values, shown.options));
+        });
+        return;
+    }
+    EngineSpec in_use = *engine.entry;
+    in_use.options = merged_option_values(in_use.options, values, shown.options);
+    update_engine_config(settings_path_, [&](Json& settings) {
+        const auto saved = find(settings, *in_use.name);
+        if (!saved) return;  // removed meanwhile: the engine in use keeps the values alone
+        if (const auto updated = update_options(settings, *in_use.name,
+                                                merged_option_values(saved->options, values, shown.options)))
+            in_use.options = updated->options;
+    });
+    session_.set_engine_entry(std::move(in_use));
+}
+
+bool EnginesView::_save_as_engine(const UciOptionsSnapshot& shown, const std::vector<OptionValue>& values) {
+    const SessionEngine& engine = session_.engine();
+    const std::string suggestion = unique_name(read_engine_config(settings_path_), engine.label() + " [options]");
+    const auto name = ask_text(window_, SAVE_AS_TITLE, SAVE_AS_PROMPT, suggestion);
+    if (!name) return false;
+    std::optional<EngineSpec> added;
+    std::string refusal = SETTINGS_NOT_WRITTEN;
+    const bool written = update_engine_config(settings_path_, [&](Json& settings) {
+        try {
+            added = add(settings, *name, engine.path.string(), option_values_json(shown.rows, values), engine.own_pace());
+        } catch (const std::invalid_argument& error) {
+            refusal = error.what();
+        }
+    });
+    if (!added || !written) {
+        (void)show_error(SAVE_AS_TITLE, refusal, window_);
+        return false;
+    }
+    for (const OptionChange& change : changed_values(shown.rows, values, shown.options, shown.applied))
+        if (!_send_option(shown.adapter, change.name, change.value)) break;
+    session_.set_engine_entry(*added);
+    if (hooks_.session_changed) hooks_.session_changed();
+    _status("ENGINE SAVED: " + ascii_upper(*added->name));
+    return true;
+}
+
 // ---- BOOK ----
 
 void EnginesView::select_opening_book() {
     const auto adapter = session_.engine().adapter;
     if (!adapter) {
-        (void)show_info("OPENING BOOK", "No engine is running.", window_);
+        (void)show_info("OPENING BOOK", NO_ENGINE_TEXT, window_);
         return;
     }
     // The book waits for the search's lock: asked mid-search it would hold the console until the move.

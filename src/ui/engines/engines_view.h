@@ -18,8 +18,10 @@
 
 #include "core/base/app_config.h"
 #include "core/base/app_paths.h"
+#include "core/engine/engine_adapter.h"
 #include "core/engine/engine_library.h"
 #include "core/engine/engine_starter.h"
+#include "core/engine/uci_option_form.h"
 
 class QWidget;
 
@@ -27,6 +29,14 @@ namespace kx {
 
 class GameSession;
 class StartingEngineWindow;
+
+// The engine's options as UCI OPTIONS showed them.
+struct UciOptionsSnapshot {
+    std::shared_ptr<EngineAdapter> adapter;
+    UciOptions options;
+    AppliedOptions applied;
+    std::vector<OptionRow> rows;
+};
 
 inline constexpr int START_POLL_MS = 100;
 
@@ -58,6 +68,9 @@ public:
     // Starts an engine file or a saved engine behind the starting window and installs it.
     void activate_engine(const std::filesystem::path& path, bool remember = false,
                          const std::optional<EngineSpec>& entry = std::nullopt);
+    // ENGINE SETTINGS, and UCI OPTIONS from there.
+    void open_engine_settings();
+    void open_uci_options();
     // BOOK.
     void select_opening_book();
 
@@ -65,8 +78,8 @@ public:
     void shut_down();
 
     void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
-    [[nodiscard]] bool starting() const { return starter_.busy() || notice_; }
-    [[nodiscard]] StartingEngineWindow* starting_window() const { return notice_.data(); }
+    [[nodiscard]] bool starting() const;
+    [[nodiscard]] StartingEngineWindow* starting_window() const;
 
 private:
     struct PendingStart {
@@ -81,6 +94,16 @@ private:
     void _install(std::shared_ptr<EngineAdapter> adapter, const PendingStart& start);
     // The offer to copy TREVA96's book beside another TREVA engine; true when the book was copied.
     bool _offer_treva_book(const std::filesystem::path& path, const std::string& error);
+    // UCI OPTIONS: its hooks, and APPLY's sending and remembering.
+    [[nodiscard]] bool _engine_thinking();
+    // Nothing when the engine changed or thinks; an exception of the dialogue is a refusal.
+    [[nodiscard]] std::optional<EngineAdapter::Result> _send_option(const std::shared_ptr<EngineAdapter>& adapter,
+                                                                    const std::string& name,
+                                                                    const std::optional<OptionValue>& value);
+    void _press_uci_button(const std::string& name);
+    bool _save_as_engine(const UciOptionsSnapshot& shown, const std::vector<OptionValue>& values);
+    void _apply_uci_options(const UciOptionsSnapshot& shown, const std::vector<OptionValue>& values);
+    void _remember_uci_options(const UciOptionsSnapshot& shown, const Json& values);
     void _remember_standard(const std::filesystem::path& path, const std::optional<EngineSpec>& entry);
     void _status(const std::string& text);
 

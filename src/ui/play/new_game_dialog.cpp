@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
-#include <cmath>
 
 #include "core/base/text_helpers.h"
 #include "core/game/quellon_levels.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr double ENGINE_LABEL_POINTS = 9.0;
 constexpr double NOTE_POINTS = 8.0;
 constexpr int CHOICE_GAP = 10;
-constexpr double TIME_STEP_S = 1.0;
 
 QHBoxLayout* _line(int gap) {
     auto* line = new QHBoxLayout();
@@ -94,74 +92,30 @@ void NewGameDialog::_build_control_rows(int& row) {
     QLabel* label = text_label(ascii_upper(setup_.engine_label), colours().CYAN, ENGINE_LABEL_POINTS, true);
     label->setObjectName("engine_label");
     rows()->addWidget(label, row++, 1);
-
-    modes_ = new QButtonGroup(this);
-    for (std::size_t i = 0; i < NEW_GAME_CONTROL_CHOICES.size(); ++i) {
-        const ControlChoice& choice = NEW_GAME_CONTROL_CHOICES[i];
-        QRadioButton* button = choice_button(choice.caption);
-        modes_->addButton(button, static_cast<int>(i));
-        const std::string mode(choice.mode);
-        connect(button, &QRadioButton::clicked, this, [this, mode] { _select_mode(mode); });
-        rows()->addWidget(button, row + static_cast<int>(i), 0);
-    }
-
-    depth_ = new Stepper(panel(), MIN_DEPTH, MAX_DEPTH, 1, 0, STEPPER_FIELD_CHARS, &colours());
-    depth_->setObjectName("depth");
-    depth_->set_text(QString::fromStdString(stepper_text(setup_.control.depth)));
-    rows()->addWidget(depth_, row++, 1, Qt::AlignLeft);
-
-    time_ = new Stepper(panel(), NEW_GAME_MIN_SECONDS, NEW_GAME_MAX_SECONDS, TIME_STEP_S, 1, STEPPER_FIELD_CHARS,
-                        &colours());
-    time_->setObjectName("time_per_move");
-    time_->set_text(QString::fromStdString(stepper_text(movetime_field_seconds(setup_.control.movetime_ms), 1)));
-    QHBoxLayout* time_line = _line(6);
-    time_line->addWidget(time_);
-    time_line->addWidget(text_label("SEC", colours().IVORY, ENGINE_LABEL_POINTS, true));
-    time_line->addStretch(1);
-    rows()->addLayout(time_line, row++, 1);
-    row++;  // USE GAME CLOCK stands alone
-
-    last_depth_ = depth_->value();
-    last_seconds_ = time_->value();
-    connect(depth_, &Stepper::changed, this, [this] { _select_on_edit(depth_, last_depth_, FIXED_DEPTH); });
-    connect(time_, &Stepper::changed, this, [this] { _select_on_edit(time_, last_seconds_, TIME_PER_MOVE); });
-
+    control_ = new EngineControlRows(panel(), rows(), row, colours(), {NEW_GAME_CONTROL_CHOICES, STEPPER_FIELD_CHARS, true},
+                                     setup_.control);
     remembered_ = dialog_remembered_control(setup_.control);
-    _select_mode(setup_.control.mode);
 }
 
 QRadioButton* NewGameDialog::side_button(chess::Color side) const {
     return static_cast<QRadioButton*>(sides_->button(side));
 }
 
+const std::string& NewGameDialog::mode() const {
+    static const std::string none;
+    return control_ ? control_->mode() : none;
+}
+
 QRadioButton* NewGameDialog::mode_button(std::string_view mode) const {
-    if (!modes_) return nullptr;
-    for (std::size_t i = 0; i < NEW_GAME_CONTROL_CHOICES.size(); ++i)
-        if (NEW_GAME_CONTROL_CHOICES[i].mode == mode) return static_cast<QRadioButton*>(modes_->button(int(i)));
-    return nullptr;
-}
-
-void NewGameDialog::_select_mode(const std::string& mode) {
-    mode_ = mode_button(mode) ? mode : std::string(FIXED_DEPTH);
-    mode_button(mode_)->setChecked(true);
-}
-
-// Only a real change of the number counts: not a value the field merely tidies, nor a half-typed one.
-void NewGameDialog::_select_on_edit(Stepper* field, std::optional<double>& last, std::string_view mode) {
-    const std::optional<double> value = field->value();
-    if (!value || value == last) return;
-    last = value;
-    _select_mode(std::string(mode));
+    return control_ ? control_->mode_button(mode) : nullptr;
 }
 
 void NewGameDialog::_follow_clock() {
     const std::string& clock = clock_->value();
-    follow_clock(mode_, remembered_, clock);
-    _select_mode(mode_);
-    const bool enabled = control_fields_enabled(clock) && !setup_.own_pace;
-    for (std::string_view mode : {FIXED_DEPTH, TIME_PER_MOVE}) mode_button(mode)->setEnabled(enabled);
-    depth_->set_state(key_state(enabled));
-    time_->set_state(key_state(enabled));
+    std::string mode = control_->mode();
+    follow_clock(mode, remembered_, clock);
+    control_->select_mode(mode);
+    control_->set_fields_enabled(control_fields_enabled(clock) && !setup_.own_pace);
 }
 
 void NewGameDialog::start_game() {
@@ -171,13 +125,8 @@ void NewGameDialog::start_game() {
     if (setup_.quellon) {
         choice.control.level = level_->value();
     } else {
-        EngineControl& control = choice.control;
-        control.mode = mode_;
-        control.mode_without_clock = _usable_without_clock(mode_ == GAME_CLOCK ? remembered_ : mode_);
-        if (const std::optional<double> depth = depth_->value())
-            control.depth = static_cast<int>(std::clamp<double>(std::trunc(*depth), MIN_DEPTH, MAX_DEPTH));
-        if (const std::optional<double> seconds = time_->value())
-            control.movetime_ms = movetime_from_field_seconds(*seconds);
+        EngineControl& control = choice.control = control_->read(choice.control);
+        control.mode_without_clock = _usable_without_clock(control.mode == GAME_CLOCK ? remembered_ : control.mode);
         if (const auto error = clockless_game_clock_error(control.mode, choice.time_control)) {
             (void)show_error(std::string(NEW_GAME_TITLE), std::string(*error), this);
             return;

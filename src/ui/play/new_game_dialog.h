@@ -19,6 +19,7 @@
 #include "core/game/engine_control.h"
 #include "core/game/time_control.h"
 #include "ui/console_form.h"
+#include "ui/engine_control_rows.h"
 
 class QButtonGroup;
 class QRadioButton;
@@ -34,17 +35,11 @@ inline constexpr std::string_view START_GAME_KEY = "START GAME";
 inline constexpr std::string_view OWN_PACE_NOTE =
     "THE COMPUTER PLAYS AT ITS OWN LEVEL AND PACE: SET ITS LEVEL IN UCI OPTIONS.";
 
-struct ControlChoice {
-    std::string_view caption;
-    std::string_view mode;
-};
-inline constexpr std::array<ControlChoice, 3> NEW_GAME_CONTROL_CHOICES{{
+inline constexpr ControlChoices NEW_GAME_CONTROL_CHOICES{{
     {"FIXED DEPTH", FIXED_DEPTH},
     {"TIME / ENGINE MOVE", TIME_PER_MOVE},
     {"USE GAME CLOCK", GAME_CLOCK},
 }};
-inline constexpr double NEW_GAME_MIN_SECONDS = 0.1;
-inline constexpr double NEW_GAME_MAX_SECONDS = 600.0;
 
 // What the dialog opens with.
 struct NewGameSetup {
@@ -80,31 +75,24 @@ public:
     [[nodiscard]] const std::optional<NewGameChoice>& choice() const { return choice_; }
 
     // The engine control selected now; empty for Quellon.
-    [[nodiscard]] const std::string& mode() const { return mode_; }
+    [[nodiscard]] const std::string& mode() const;
     [[nodiscard]] QRadioButton* side_button(chess::Color side) const;
     // Nothing for Quellon.
     [[nodiscard]] QRadioButton* mode_button(std::string_view mode) const;
-    [[nodiscard]] Stepper* depth_field() const { return depth_; }
-    [[nodiscard]] Stepper* time_field() const { return time_; }
+    [[nodiscard]] Stepper* depth_field() const { return control_ ? control_->depth_field() : nullptr; }
+    [[nodiscard]] Stepper* time_field() const { return control_ ? control_->time_field() : nullptr; }
     // Nothing for engines other than Quellon.
     [[nodiscard]] StyledOptionMenu* level_menu() const { return level_; }
     [[nodiscard]] TimeControlMenu* clock_menu() const { return clock_; }
 
 private:
     void _build_control_rows(int& row);
-    void _select_mode(const std::string& mode);
-    void _select_on_edit(Stepper* field, std::optional<double>& last, std::string_view mode);
     void _follow_clock();
 
     NewGameSetup setup_;
-    std::string mode_;
     std::string remembered_;
-    std::optional<double> last_depth_;
-    std::optional<double> last_seconds_;
     QButtonGroup* sides_ = nullptr;
-    QButtonGroup* modes_ = nullptr;
-    Stepper* depth_ = nullptr;
-    Stepper* time_ = nullptr;
+    EngineControlRows* control_ = nullptr;
     StyledOptionMenu* level_ = nullptr;
     TimeControlMenu* clock_ = nullptr;
     std::optional<NewGameChoice> choice_;

@@ -1,0 +1,157 @@
+// The ENGINE and BOOK keys' work with real engines: a start behind the STARTING ENGINE window, the new
+// engine handed to the session, what is remembered in the settings, and the boxes of a failed start.
+
+#include "ui/engines/engines_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <fstream>
+
+#include "core/engine/engine_adapter.h"
+#include "core/game/game_session.h"
+#include "support/open_dialog.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+#include "ui/console_dialog.h"
+#include "ui/engines/starting_engine_window.h"
+#include "ui/key_cap.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fake_engine(const std::string& mode) { return fs::path(KX_BIN_DIR) / ("fake_engine_" + mode); }
+
+class EnginesViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SessionEngine engine;
+        engine.path = "/usr/games/stockfish";
+        engine.adapter = EngineAdapter::create(engine.path);
+        session = std::make_unique<GameSession>(std::move(engine), settings_path);
+        delivered.treva96 = "/usr/games/stockfish";
+        delivered.quellon = "/nowhere/quellon";
+        view = std::make_unique<EnginesView>(
+            &window, *session, settings_path, delivered,
+            EnginesView::Hooks{[this](const std::string& text) { status = text; },
+                               [this] {
+                                   for (const SessionEvent& event : session->take_events())
+                                       if (event.kind == SessionEvent::Kind::status) status = event.text;
+                               },
+                               {}});
+    }
+    void TearDown() override {
+        view->shut_down();
+        session->shut_down();
+    }
+    // Turns the event loop as the console does until the start is over.
+    bool wait_for_start(int limit_ms = 15000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (view->starting() && clock.elapsed() < limit_ms) QTest::qWait(20);
+        return !view->starting();
+    }
+
+    testing::TempFolder folder;
+    fs::path settings_path = folder.path() / SETTINGS_FILE_NAME;
+    QWidget window;
+    DeliveredEngines delivered;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<EnginesView> view;
+    std::string status;
+};
+
+TEST_F(EnginesViewTest, ASlowStartKeepsTheWindowMovingThenTheEngineTakesOver) {
+    const testing::ScopedEnv delay("FAKE_ENGINE_UCIOK_DELAY_MS", "1500");
+    const auto old_engine = session->engine().adapter;
+    view->activate_engine(fake_engine("normal"), true);
+    StartingEngineWindow* notice = view->starting_window();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), STARTING_TEXT);
+    EXPECT_TRUE(notice->isVisible());
+    const int dots_before = notice->dots();
+    QTest::qWait(2 * STARTING_NOTICE_TICK_MS + 50);
+    ASSERT_TRUE(view->starting_window()) << "the engine is still starting";
+    EXPECT_NE(view->starting_window()->dots(), dots_before) << "the dots move while the engine starts";
+    ASSERT_TRUE(wait_for_start());
+    EXPECT_FALSE(view->starting_window());
+    EXPECT_EQ(session->engine().path, fake_engine("normal"));
+    EXPECT_NE(session->engine().adapter, old_engine);
+    EXPECT_EQ(status, "ENGINE: FAKE_ENGINE_NORMAL");
+    EXPECT_EQ(read_engine_config(settings_path)["standard_engine_path"], fake_engine("normal").string());
+}
+
+TEST_F(EnginesViewTest, AFailedStartShowsItsBoxAndTheOldEnginePlaysOn) {
+    const auto old_engine = session->engine().adapter;
+    struct Case {
+        fs::path file;
+        const char* title;
+    };
+    const Case cases[] = {{fake_engine("exit_nonzero"), "INVALID UCI ENGINE"}, {folder.path() / "missing", "ENGINE ERROR"}};
+    for (const Case& c : cases) {
+        std::string title;
+        testing::when_shown<ConsoleDialog>([&](ConsoleDialog& box) {
+            title = box.findChild<QLabel*>("title")->text().toStdString();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        view->activate_engine(c.file);
+        QElapsedTimer clock;
+        clock.start();
+        while (title.empty() && clock.elapsed() < 60000) QTest::qWait(20);
+        EXPECT_EQ(title, c.title) << c.file;
+        EXPECT_EQ(session->engine().adapter, old_engine);
+    }
+}
+
+TEST_F(EnginesViewTest, SavedEnginesGetTheirOptionsAndBareFilesTheirRememberedValues) {
+    Json settings = Json::object();
+    remember_uci_options(settings, fake_engine("normal"), Json{{"Hash", 32}});
+    write_engine_config(settings_path, settings);
+    view->activate_engine(fake_engine("normal"));
+    ASSERT_TRUE(wait_for_start());
+    EXPECT_EQ(session->engine().adapter->applied_options(), (AppliedOptions{{"Hash", 32LL}}));
+
+    const EngineSpec saved{fake_engine("normal").string(), "Tiny hash", Json{{"Hash", 2}}, false};
+    view->activate_engine(saved.path, false, saved);
+    ASSERT_TRUE(wait_for_start());
+    EXPECT_EQ(session->engine().adapter->applied_options(), (AppliedOptions{{"Hash", 2LL}}));
+    EXPECT_EQ(status, "ENGINE: TINY HASH");
+    EXPECT_FALSE(read_engine_config(settings_path).contains("standard_engine_name")) << "not remembered unasked";
+}
+
+TEST_F(EnginesViewTest, BookGoesToTheEngineOrExplainsWhyNot) {
+    testing::TempFolder books;
+    const fs::path not_a_book = books.path() / "junk.bin";
+    std::ofstream(not_a_book) << "this is no book";
+    view->set_file_chooser([&](const FileQuestion& question) {
+        EXPECT_EQ(question.title, "SELECT OPENING BOOK");
+        return std::optional(not_a_book);
+    });
+    std::string title;
+    testing::when_open<ConsoleDialog>([&](ConsoleDialog& box) {
+        title = box.findChild<QLabel*>("title")->text().toStdString();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    view->select_opening_book();
+    EXPECT_EQ(title, "BOOK ERROR");
+
+    // Stockfish has no book file option: the adapter's own words in an information box.
+    const fs::path text_book = books.path() / "lines.txt";
+    std::ofstream(text_book) << "e2e4\n";
+    view->set_file_chooser([&](const FileQuestion&) { return std::optional(text_book); });
+    std::string message;
+    testing::when_open<ConsoleDialog>([&](ConsoleDialog& box) {
+        message = box.findChild<QLabel*>("message")->text().toStdString();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    view->select_opening_book();
+    EXPECT_EQ(message, "This engine does not advertise a configurable opening-book file option.");
+}
+
+}  // namespace
+}  // namespace kx

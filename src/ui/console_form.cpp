@@ -1,6 +1,7 @@
 #include "ui/console_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
@@ -132,8 +133,12 @@ QRadioButton* ConsoleForm::choice_button(std::string_view text) { return console
 void ConsoleForm::present() { present_console_window(*this, parent_window_); }
 
 void ConsoleForm::allow_height_change() {
+    const int shown_width = width();
     layout()->setSizeConstraint(QLayout::SetMinimumSize);
-    setFixedWidth(width());
+    // The inner layouts learn their new minimums from posted requests; take them before the outer one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    setFixedWidth(shown_width);
     setMaximumHeight(QWIDGETSIZE_MAX);
 }
 

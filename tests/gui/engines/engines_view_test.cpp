@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 #include <fstream>
@@ -17,7 +19,10 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "ui/console_dialog.h"
+#include "ui/engines/engine_settings_dialog.h"
 #include "ui/engines/starting_engine_window.h"
+#include "ui/engines/uci_options_dialog.h"
+#include "ui/text_prompt_dialog.h"
 #include "ui/key_cap.h"
 
 namespace kx {
@@ -49,6 +54,26 @@ protected:
         view->shut_down();
         session->shut_down();
     }
+    void use_fake_engine(const std::optional<EngineSpec>& entry = std::nullopt) {
+        view->activate_engine(fake_engine("normal"), false, entry);
+        ASSERT_TRUE(wait_for_start());
+    }
+    // Opens UCI OPTIONS, lets `act` work the dialog, and gives the box that follows it, if any.
+    std::string work_uci_options(std::function<void(UciOptionsDialog&)> act) {
+        testing::when_open<UciOptionsDialog>(std::move(act));
+        view->open_uci_options();
+        return box_text;
+    }
+    // Reads and answers the next message box, which may come after other dialogs.
+    void expect_box() {
+        testing::when_shown<ConsoleDialog>(
+            [this](ConsoleDialog& box) {
+                box_text = box.findChild<QLabel*>("title")->text().toStdString() + ": " +
+                           box.findChild<QLabel*>("message")->text().toStdString();
+                QTest::keyClick(&box, Qt::Key_Return);
+            },
+            5000);
+    }
     // Turns the event loop as the console does until the start is over.
     bool wait_for_start(int limit_ms = 15000) {
         QElapsedTimer clock;
@@ -64,7 +89,11 @@ protected:
     std::unique_ptr<GameSession> session;
     std::unique_ptr<EnginesView> view;
     std::string status;
+    std::string box_text;
 };
+
+// The fake engine's rows: Hash, Skill Level, Clear Hash, Ponder, Style, Book File, OwnBook, Debug Log File.
+constexpr std::size_t HASH_ROW = 0, CLEAR_HASH_ROW = 2, PONDER_ROW = 3, BOOK_FILE_ROW = 5;
 
 TEST_F(EnginesViewTest, ASlowStartKeepsTheWindowMovingThenTheEngineTakesOver) {
     const testing::ScopedEnv delay("FAKE_ENGINE_UCIOK_DELAY_MS", "1500");
@@ -151,6 +180,110 @@ TEST_F(EnginesViewTest, BookGoesToTheEngineOrExplainsWhyNot) {
     });
     view->select_opening_book();
     EXPECT_EQ(message, "This engine does not advertise a configurable opening-book file option.");
+}
+
+TEST_F(EnginesViewTest, UciOptionsApplySendsWhatChangedAndRemembersEveryValueForTheFile) {
+    use_fake_engine();
+    work_uci_options([](UciOptionsDialog& dialog) {
+        dialog.set_value(HASH_ROW, 64LL);
+        dialog.set_value(PONDER_ROW, true);
+        QTest::mouseClick(dialog.key("APPLY"), Qt::LeftButton);
+    });
+    EXPECT_EQ(session->engine().adapter->applied_options(), (AppliedOptions{{"Hash", 64LL}, {"Ponder", true}}));
+    EXPECT_EQ(status, "UCI OPTIONS: 2 CHANGED");
+    const Json remembered = saved_uci_options(read_engine_config(settings_path), fake_engine("normal"));
+    EXPECT_EQ(remembered.size(), 7u) << "every value but the button's";
+    EXPECT_EQ(remembered["Hash"], 64);
+    EXPECT_EQ(remembered["Style"], "Normal");
+
+    work_uci_options([](UciOptionsDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
+    EXPECT_EQ(status, "UCI OPTIONS: NO CHANGE");
+}
+
+TEST_F(EnginesViewTest, RefusalsAreListedTogetherAndButtonsAreSentAtOnce) {
+    use_fake_engine();
+    expect_box();
+    work_uci_options([](UciOptionsDialog& dialog) {
+        dialog.set_value(BOOK_FILE_ROW, std::string("a\nb"));
+        dialog.apply();
+    });
+    EXPECT_EQ(box_text,
+              "UCI OPTIONS: Book File: The value for Book File holds a line break or NUL character, which UCI cannot "
+              "carry.");
+    EXPECT_EQ(status, "UCI OPTIONS: NO CHANGE");
+
+    work_uci_options([](UciOptionsDialog& dialog) {
+        QTest::mouseClick(dialog.control(CLEAR_HASH_ROW), Qt::LeftButton);
+        dialog.finish(false);
+    });
+    EXPECT_EQ(status, "UCI: CLEAR HASH SENT");
+}
+
+TEST_F(EnginesViewTest, SaveAsEngineAddsASavedEngineThatBecomesTheOneInUse) {
+    use_fake_engine();
+    std::string proposed;
+    work_uci_options([&](UciOptionsDialog& dialog) {
+        dialog.set_value(HASH_ROW, 128LL);
+        testing::when_shown<TextPromptDialog>([&](TextPromptDialog& prompt) {
+            proposed = prompt.field()->text().toStdString();
+            QTest::keyClick(prompt.field(), Qt::Key_Return);
+        });
+        dialog.save_as_engine();
+    });
+    EXPECT_EQ(proposed, "fake_engine_normal [options]");
+    const auto saved = find(read_engine_config(settings_path), proposed);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->options["Hash"], 128);
+    EXPECT_EQ(saved->path, fake_engine("normal").string());
+    EXPECT_EQ(session->engine().entry->name, proposed);
+    EXPECT_EQ(session->engine().adapter->applied_options(), (AppliedOptions{{"Hash", 128LL}}));
+    EXPECT_EQ(status, "ENGINE SAVED: FAKE_ENGINE_NORMAL [OPTIONS]");
+
+    // A saved engine in use keeps what APPLY sets in its own entry.
+    work_uci_options([](UciOptionsDialog& dialog) {
+        dialog.set_value(HASH_ROW, 4LL);
+        dialog.apply();
+    });
+    EXPECT_EQ(find(read_engine_config(settings_path), proposed)->options["Hash"], 4);
+    EXPECT_EQ(session->engine().entry->options["Hash"], 4);
+    EXPECT_FALSE(read_engine_config(settings_path).contains("uci_options")) << "nothing kept for the bare file";
+
+    // The same name again is refused with the library's words, and the dialog stays.
+    expect_box();
+    work_uci_options([&](UciOptionsDialog& dialog) {
+        testing::when_shown<TextPromptDialog>([&](TextPromptDialog& prompt) {
+            prompt.field()->setText(QString::fromStdString(proposed));
+            QTest::keyClick(prompt.field(), Qt::Key_Return);
+        });
+        dialog.save_as_engine();
+        EXPECT_FALSE(dialog.is_finished());
+        dialog.finish(false);
+    });
+    EXPECT_EQ(box_text, "SAVE AS ENGINE: There is already an engine called " + proposed + ".");
+}
+
+TEST_F(EnginesViewTest, EngineSettingsPutTheControlInForceAndSaveIt) {
+    testing::when_open<EngineSettingsDialog>([](EngineSettingsDialog& dialog) {
+        QTest::mouseClick(dialog.control_rows()->mode_button(TIME_PER_MOVE), Qt::LeftButton);
+        dialog.apply();
+    });
+    view->open_engine_settings();
+    EXPECT_EQ(session->engine_control().mode, TIME_PER_MOVE);
+    EXPECT_EQ(status, "ENGINE CONTROL: TIME PER MOVE");
+    EXPECT_EQ(read_engine_config(settings_path)["ui"]["engine_control"]["mode"], "TIME PER MOVE");
+
+    // UCI OPTIONS (n) goes on to the options of the engine in use.
+    bool options_opened = false;
+    testing::when_open<EngineSettingsDialog>([&](EngineSettingsDialog& dialog) {
+        testing::when_shown<UciOptionsDialog>([&](UciOptionsDialog& options) {
+            options_opened = true;
+            options.finish(false);
+        });
+        for (KeyCap* key : dialog.findChildren<KeyCap*>())
+            if (key->text().rfind("UCI OPTIONS (", 0) == 0) QTest::mouseClick(key, Qt::LeftButton);
+    });
+    view->open_engine_settings();
+    EXPECT_TRUE(options_opened);
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // A child program with three pipes, confined to a job that ends everything it started.
 //
 // POSIX: the child leads a process group of its own, which plays the job's part: ending the
-// job kills the whole group, so a launcher's grandchildren die with it. Win32: the child is
-// created without a console window, suspended, put into a job object that kills its
-// processes when closed, and only then resumed.
+// job kills the whole group, so a launcher's grandchildren die with it, and a watcher process
+// in the group kills it when this program dies, however it dies (process_launch_posix.h).
+// Win32: the child is created without a console window, suspended, put into a job object that
+// kills its processes when closed (this program's death closes it too), and only then resumed.
 //
 // Threads: one thread may read each stream while others write the input, poll the exit or
 // end the job; `write_input` callers must serialise among themselves. Everything else is
-// safe from any thread. The destructor ends the job and collects the child.
+// safe from any thread. The destructor ends the job and collects the child (POSIX: and its
+// watcher).
 
 #include <chrono>
 #include <cstddef>

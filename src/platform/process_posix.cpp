@@ -1,18 +1,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/process.h"
+#include "platform/process_launch_posix.h"
 
 extern char** environ;
 
@@ -20,24 +20,11 @@ namespace kx {
 
 namespace {
 
-// Signals whose disposition the child gets back at their defaults, whatever ours are.
-constexpr int DEFAULT_SIGNALS[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD};
+using Clock = std::chrono::steady_clock;
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-};
-
-Pipe _make_pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "Cannot create a pipe");
-    return {fds[0], fds[1]};
-}
-
-void _close(int& fd) noexcept {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
+// How long ending a job waits for the killed child and watcher to be collected; a process stuck
+// in the kernel must not hold the caller for good.
+constexpr auto COLLECT_LIMIT = std::chrono::seconds(2);
 
 // A child's status, looked at without collecting the child, so that its number stays reserved.
 std::optional<int> _peek_status(pid_t pid) {
@@ -50,18 +37,39 @@ std::optional<int> _peek_status(pid_t pid) {
 
 int _status_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
+// Collects `pid`, waiting up to `deadline`: false while it is still there then. `status` gets
+// its status when the system tells it (it does not when someone else collected it).
+bool _collect(pid_t pid, Clock::time_point deadline, std::optional<int>& status) {
+    while (true) {
+        int raw = 0;
+        const pid_t done = ::waitpid(pid, &raw, WNOHANG);
+        if (done == pid) {
+            status = raw;
+            return true;
+        }
+        if (done < 0 && errno != EINTR) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 class PosixProcess final : public Process {
 public:
-    PosixProcess(pid_t pid, Pipe input, Pipe output, Pipe error, Pipe wake)
-        : pid_(pid), input_(input.write), output_(output.read), error_(error.read), wake_(wake) {}
+    PosixProcess(WatchedChild child, int input, int output, int error, Pipe wake)
+        : pid_(child.pid),
+          watcher_(child.watcher),
+          lifeline_(child.lifeline),
+          input_(input),
+          output_(output),
+          error_(error),
+          wake_(wake) {}
 
     ~PosixProcess() override {
         end_job();
-        _close(input_);
-        _close(output_);
-        _close(error_);
-        _close(wake_.read);
-        _close(wake_.write);
+        close_fd(input_);
+        close_fd(output_);
+        close_fd(error_);
+        close_pipe(wake_);
     }
 
     long id() const override { return static_cast<long>(pid_); }
@@ -80,7 +88,7 @@ public:
 
     void close_input() noexcept override {
         std::lock_guard lock(input_mutex_);
-        _close(input_);
+        close_fd(input_);
     }
 
     std::size_t read(ProcessStream stream, char* buffer, std::size_t size) override {
@@ -131,28 +139,22 @@ public:
     void end_job() noexcept override {
         if (job_ended_.exchange(true)) return;
         std::lock_guard lock(status_mutex_);
-        // The child is not collected before this point, so the group's number cannot have
-        // been handed to another process.
+        // Neither the child nor the watcher is collected before this point, so the group's
+        // number cannot have been handed to another process.
         ::kill(-pid_, SIGKILL);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!collected_) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                collected_ = true;
-                if (!exit_code_) exit_code_ = _status_code(status);
-            } else if (done < 0 && errno != EINTR) {
-                collected_ = true;
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                break;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
+        close_fd(lifeline_);
+        const auto deadline = Clock::now() + COLLECT_LIMIT;
+        std::optional<int> status;
+        collected_ = _collect(pid_, deadline, status);
+        if (status && !exit_code_) exit_code_ = _status_code(*status);
+        std::optional<int> watcher_status;
+        (void)_collect(watcher_, deadline, watcher_status);
     }
 
 private:
     pid_t pid_;
+    pid_t watcher_;
+    int lifeline_;  // touched by end_job alone
     std::mutex input_mutex_;
     int input_;
     int output_;
@@ -164,21 +166,15 @@ private:
     std::atomic<bool> job_ended_{false};
 };
 
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
+// The pipes of one start; whatever is not handed over is closed when it goes.
+struct StreamPipes {
+    Pipe input;
+    Pipe output;
+    Pipe error;
+    Pipe wake;
+    ~StreamPipes() {
+        for (Pipe* pipe : {&input, &output, &error, &wake}) close_pipe(*pipe);
     }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
 };
 
 // A child that has gone must make a write fail, not end this program. Set once, and only
@@ -211,55 +207,20 @@ Environment environment_with(std::string_view name, std::string_view value) {
 
 std::unique_ptr<Process> Process::start(const ProcessStart& how) {
     _ignore_broken_pipes();
-    const std::filesystem::path program = std::filesystem::absolute(how.program);
-    Pipe input = _make_pipe(), output, error, wake;
-    auto close_all = [&] {
-        for (Pipe* pipe : {&input, &output, &error, &wake}) {
-            _close(pipe->read);
-            _close(pipe->write);
-        }
-    };
+    StreamPipes pipes;
     try {
-        output = _make_pipe();
-        error = _make_pipe();
-        wake = _make_pipe();
-    } catch (...) {
-        close_all();
-        throw;
+        pipes.input = make_pipe();
+        pipes.output = make_pipe();
+        pipes.error = make_pipe();
+        pipes.wake = make_pipe();
+        const WatchedChild child = launch_watched(how, {pipes.input.read, pipes.output.write, pipes.error.write});
+        ::fcntl(pipes.wake.write, F_SETFL, O_NONBLOCK);
+        return std::make_unique<PosixProcess>(child, std::exchange(pipes.input.write, -1),
+                                              std::exchange(pipes.output.read, -1), std::exchange(pipes.error.read, -1),
+                                              std::exchange(pipes.wake, {}));
+    } catch (const std::system_error& failure) {
+        throw std::system_error(failure.code(), "Cannot start " + how.program.string());
     }
-
-    SpawnSetup setup;
-    posix_spawn_file_actions_adddup2(&setup.actions, input.read, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, output.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, error.write, STDERR_FILENO);
-    if (!how.working_directory.empty()) {
-        posix_spawn_file_actions_addchdir_np(&setup.actions, how.working_directory.c_str());
-    }
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&setup.attributes, &signals);
-    for (int signal : DEFAULT_SIGNALS) sigaddset(&signals, signal);
-    posix_spawnattr_setsigdefault(&setup.attributes, &signals);
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> environment;
-    for (const std::string& entry : how.environment) environment.push_back(const_cast<char*>(entry.c_str()));
-    environment.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-
-    pid_t pid = -1;
-    const int failure =
-        posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, arguments, environment.data());
-    _close(input.read);
-    _close(output.write);
-    _close(error.write);
-    if (failure != 0) {
-        close_all();
-        throw std::system_error(failure, std::generic_category(), "Cannot start " + how.program.string());
-    }
-    fcntl(wake.write, F_SETFL, O_NONBLOCK);
-    return std::make_unique<PosixProcess>(pid, input, output, error, wake);
 }
 
 }  // namespace kx

@@ -1,10 +1,16 @@
 #pragma once
-// Helpers for tests over real processes: the fake engines, their dialogue logs, and process ids.
+// Helpers for tests over real processes: the fake engines, their dialogue logs, and processes as
+// /proc shows them.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,22 +33,80 @@ inline std::string fen_after(const std::vector<std::string>& moves) {
     return chess::write_fen(board);
 }
 
-// True while the process exists and is not a zombie.
-inline bool process_alive(long pid) {
+// What /proc says of one process.
+struct ProcessStat {
+    char state = '?';  // 'Z' for a zombie
+    long parent = 0;
+    long group = 0;
+};
+
+inline std::optional<ProcessStat> process_stat(long pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(stat, line)) return false;
-    const auto state = line.find(") ");
-    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The command name in parentheses may hold blanks and parentheses of its own.
+    const auto name_end = line.rfind(") ");
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(name_end + 2));
+    ProcessStat result;
+    if (!(fields >> result.state >> result.parent >> result.group)) return std::nullopt;
+    return result;
 }
 
-inline bool gone_within(long pid, std::chrono::milliseconds limit) {
+// The ids of every process whose stat matches `wanted`.
+template <typename Wanted>
+std::set<long> processes_where(Wanted wanted) {
+    std::set<long> result;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::stol(name);
+        if (const auto stat = process_stat(pid); stat && wanted(*stat)) result.insert(pid);
+    }
+    return result;
+}
+
+// This program's children, zombies included: a child nobody collected shows here.
+inline std::set<long> child_processes() {
+    const long self = static_cast<long>(::getpid());
+    return processes_where([&](const ProcessStat& stat) { return stat.parent == self; });
+}
+
+// True while the process exists and is not a zombie.
+inline bool process_alive(long pid) {
+    const auto stat = process_stat(pid);
+    return stat && stat->state != 'Z';
+}
+
+template <typename Alive>
+bool gone_within(std::chrono::milliseconds limit, Alive alive) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (process_alive(pid)) {
+    while (alive()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+inline bool gone_within(long pid, std::chrono::milliseconds limit) {
+    return gone_within(limit, [&] { return process_alive(pid); });
+}
+
+// True once no living process is left in the process group `group`.
+inline bool group_gone_within(long group, std::chrono::milliseconds limit) {
+    return gone_within(limit, [&] {
+        return !processes_where([&](const ProcessStat& stat) {
+                    return stat.group == group && stat.state != 'Z';
+                }).empty();
+    });
+}
+
+// An executable shell script `name` in `folder`.
+inline std::filesystem::path write_script(const TempFolder& folder, const std::string& name, const std::string& body) {
+    const std::filesystem::path path = folder.path() / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
 }
 
 inline double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -37,6 +37,8 @@ public:
     ProcessLines(const ProcessLines&) = delete;
     ProcessLines& operator=(const ProcessLines&) = delete;
 
+    [[nodiscard]] long id() const { return process_->id(); }
+
     // False when the child no longer reads its input.
     bool write(std::string_view text) { return process_->write_input(text); }
     void close_input() { process_->close_input(); }

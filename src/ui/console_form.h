@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -87,5 +89,17 @@ private:
     bool finished_ = false;
     bool accepted_ = false;
 };
+
+// Builds a form from `args`, runs it until it is finished and deletes it: what `read` takes from the
+// form (an optional) when it was accepted, else nothing.
+template <class Form, class Read, class... Args>
+[[nodiscard]] auto run_form(Read read, Args&&... args) {
+    using Answer = std::remove_cvref_t<decltype(read(std::declval<const Form&>()))>;
+    QPointer<Form> form = new Form(std::forward<Args>(args)...);
+    const bool accepted = form->wait();
+    Answer answer = accepted && form ? read(*form) : Answer{};
+    delete form.data();
+    return answer;
+}
 
 }  // namespace kx

@@ -41,11 +41,8 @@ std::string TextPromptDialog::text() const { return field_->text().toStdString()
 
 std::optional<std::string> ask_text(QWidget* parent, const std::string& title, const std::string& prompt,
                                     const std::string& default_text) {
-    QPointer<TextPromptDialog> dialog = new TextPromptDialog(parent, title, prompt, default_text);
-    const bool accepted = dialog->wait();
-    std::optional<std::string> text = accepted && dialog ? std::optional(dialog->text()) : std::nullopt;
-    delete dialog.data();
-    return text;
+    return run_form<TextPromptDialog>([](const TextPromptDialog& dialog) { return std::optional(dialog.text()); },
+                                      parent, title, prompt, default_text);
 }
 
 }  // namespace kx

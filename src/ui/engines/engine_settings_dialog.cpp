@@ -88,11 +88,8 @@ void EngineSettingsDialog::_choose(EngineSettingsChoice choice) {
 }
 
 std::optional<EngineSettingsChoice> ask_engine_settings(QWidget* parent, const EngineSettingsSetup& setup) {
-    QPointer<EngineSettingsDialog> dialog = new EngineSettingsDialog(parent, setup);
-    const bool accepted = dialog->wait();
-    std::optional<EngineSettingsChoice> choice = accepted && dialog ? dialog->choice() : std::nullopt;
-    delete dialog.data();
-    return choice;
+    return run_form<EngineSettingsDialog>([](const EngineSettingsDialog& dialog) { return dialog.choice(); }, parent,
+                                          setup);
 }
 
 }  // namespace kx

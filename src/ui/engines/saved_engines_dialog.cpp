@@ -157,11 +157,8 @@ void SavedEnginesDialog::set_selected_as_standard() {
 
 std::optional<EngineSpec> ask_saved_engines(QWidget* parent, std::optional<std::filesystem::path> settings_path,
                                             SavedEnginesHooks hooks) {
-    QPointer<SavedEnginesDialog> dialog = new SavedEnginesDialog(parent, std::move(settings_path), std::move(hooks));
-    const bool accepted = dialog->wait();
-    std::optional<EngineSpec> chosen = accepted && dialog ? dialog->chosen() : std::nullopt;
-    delete dialog.data();
-    return chosen;
+    return run_form<SavedEnginesDialog>([](const SavedEnginesDialog& dialog) { return dialog.chosen(); }, parent,
+                                        std::move(settings_path), std::move(hooks));
 }
 
 }  // namespace kx

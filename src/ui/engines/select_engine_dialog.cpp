@@ -87,11 +87,8 @@ void SelectEngineDialog::_choose(SelectEngineChoice choice) {
 }
 
 std::optional<SelectEngineChoice> ask_select_engine(QWidget* parent, const SelectEngineSetup& setup) {
-    QPointer<SelectEngineDialog> dialog = new SelectEngineDialog(parent, setup);
-    const bool accepted = dialog->wait();
-    std::optional<SelectEngineChoice> choice = accepted && dialog ? dialog->choice() : std::nullopt;
-    delete dialog.data();
-    return choice;
+    return run_form<SelectEngineDialog>([](const SelectEngineDialog& dialog) { return dialog.choice(); }, parent,
+                                        setup);
 }
 
 }  // namespace kx

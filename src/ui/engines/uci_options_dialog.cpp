@@ -229,11 +229,8 @@ bool UciOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<std::vector<OptionValue>> ask_uci_options(QWidget* parent, UciOptionsSetup setup) {
-    QPointer<UciOptionsDialog> dialog = new UciOptionsDialog(parent, std::move(setup));
-    const bool accepted = dialog->wait();
-    std::optional<std::vector<OptionValue>> values = accepted && dialog ? dialog->applied() : std::nullopt;
-    delete dialog.data();
-    return values;
+    return run_form<UciOptionsDialog>([](const UciOptionsDialog& dialog) { return dialog.applied(); }, parent,
+                                      std::move(setup));
 }
 
 }  // namespace kx

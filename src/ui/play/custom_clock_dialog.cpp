@@ -51,11 +51,8 @@ void CustomClockDialog::confirm() {
 
 std::optional<CustomTimeControl> ask_custom_time_control(QWidget* parent,
                                                          const std::optional<CustomTimeControl>& current) {
-    QPointer<CustomClockDialog> dialog = new CustomClockDialog(parent, current);
-    const bool accepted = dialog->wait();
-    std::optional<CustomTimeControl> control = accepted && dialog ? dialog->control() : std::nullopt;
-    delete dialog.data();
-    return control;
+    return run_form<CustomClockDialog>([](const CustomClockDialog& dialog) { return dialog.control(); }, parent,
+                                       current);
 }
 
 }  // namespace kx

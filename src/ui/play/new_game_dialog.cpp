@@ -137,11 +137,7 @@ void NewGameDialog::start_game() {
 }
 
 std::optional<NewGameChoice> ask_new_game(QWidget* parent, const NewGameSetup& setup) {
-    QPointer<NewGameDialog> dialog = new NewGameDialog(parent, setup);
-    const bool accepted = dialog->wait();
-    std::optional<NewGameChoice> choice = accepted && dialog ? dialog->choice() : std::nullopt;
-    delete dialog.data();
-    return choice;
+    return run_form<NewGameDialog>([](const NewGameDialog& dialog) { return dialog.choice(); }, parent, setup);
 }
 
 }  // namespace kx

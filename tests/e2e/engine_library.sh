@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The engine library as a user meets it, with one saved engine in a fresh user data folder: ENGINE,
-# SAVED ENGINES, USE starts it behind the STARTING ENGINE window while the console keeps drawing (the
-# engine takes 4 s to answer); ENGINE SETTINGS, UCI OPTIONS changes Hash and Ponder and APPLY sends
-# them and keeps them in the saved engine; SAVE AS ENGINE makes "Big hash". After a restart the saved
-# engines are there, SET AS STANDARD and USE pick "Big hash", and the next start plays with it and its
-# values. Screenshots, the settings file and the engine's command logs stay in the output folder.
+# The engine library as a user meets it, from a fresh user data folder: ENGINE, TREVA96 names the
+# engine on the status line; ENGINE, BROWSE UCI ENGINE picks an engine file that takes 4 s to answer,
+# and the STARTING ENGINE window keeps moving meanwhile; ENGINE SETTINGS, UCI OPTIONS changes Hash and
+# Ponder, APPLY sends them and remembers them for the file; SAVE AS ENGINE makes "Big hash". After a
+# restart the saved engine is there, SET AS STANDARD and USE start it with its values, and the next
+# start plays with it. Screenshots, the settings file and the engine's command logs stay in the
+# output folder.
 # Usage: engine_library.sh <kelmorathix executable> <output folder>
 set -euo pipefail
 program=$1
@@ -14,7 +15,7 @@ rm -rf "$out" && mkdir -p "$out"
 export LOCALAPPDATA="$out/appdata"
 settings="$LOCALAPPDATA/KELMORATHIX/engine_config.json"
 mkdir -p "$LOCALAPPDATA/KELMORATHIX"
-printf '{"engines": [{"name": "Slow fake", "path": "%s"}]}' "$bin_dir/fake_engine_normal" >"$settings"
+slow_engine="$bin_dir/fake_engine_normal"
 export FAKE_ENGINE_UCIOK_DELAY_MS=4000
 
 shot() { import -window root "$out/$1.png"; }
@@ -28,21 +29,43 @@ fail() { echo "$*" >&2; exit 1; }
 setting() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1]))
 for k in sys.argv[2:]: v = v[int(k)] if isinstance(v, list) else v.get(k) if isinstance(v, dict) else None
 print(json.dumps(v))' "$settings" "$@"; }
+remembered() {  # the values remembered for the slow engine's file, as JSON
+  python3 -c 'import json,os,sys; o=json.load(open(sys.argv[1])).get("uci_options", {})
+print(json.dumps(next((v for k, v in o.items() if os.path.realpath(k) == os.path.realpath(sys.argv[2])), None)))' \
+    "$settings" "$slow_engine"
+}
 saved_engine() {  # the saved engine called $1, as JSON
   python3 -c 'import json,sys; print(json.dumps(next((e for e in json.load(open(sys.argv[1])).get("engines", [])
 if e.get("name") == sys.argv[2]), None)))' "$settings" "$1"
 }
 source "$(dirname "$0")/../support/e2e_board.sh"
+source "$(dirname "$0")/../support/e2e_keys.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-  # Waits for a window of that exact title and sets dx, dy, dw, dh to its place and size.
+  # Waits for a window of that exact title, sets dx, dy, dw, dh to its place and size, and keeps a
+  # screenshot of it as $2.
   window() {
     local id
     id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
     eval "$(xdotool getwindowgeometry --shell "$id")"
     dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
-    sleep 0.3
+    sleep 0.5
+    shot "$2"
+    window_shot="$out/$2.png"
+  }
+  # Presses the Nth key of the window's bottom row, or of its column of keys down the left.
+  press_bottom_key() {
+    local x
+    x=$(key_at "$1" "$window_shot" "$dx" $((dy + dh - 34)) "$dw") || true
+    [[ -n $x ]] || fail "no key $1 in the bottom row of $window_shot"
+    press "$x" $((dy + dh - 34))
+  }
+  press_left_key() {
+    local y
+    y=$(key_at "$1" "$window_shot" $((dx + 30)) "$dy" "$dh" down) || true
+    [[ -n $y ]] || fail "no key $1 down the left of $window_shot"
+    press $((dx + 30)) "$y"
   }
   closed() {  # the window $1 goes within $2 seconds
     for _ in $(seq $(($2 * 10))); do
@@ -56,10 +79,11 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     pid=$!
     xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
     wait_for_board "$out/$1.png"
-    # The deck's second row lies at a fixed place below the board at this screen size.
+    # The deck's second row and the status line lie at fixed places beside the board at this size.
     deck_y=$((board_top + board_side * 638 / 502))
     engine_key_x=$((board_left + board_side * 162 / 502))
     settings_key_x=$((board_left + board_side * 222 / 502))
+    status_box="230x22+$((board_left + 717))+$((board_top - 75))"
   }
   stop_console() {
     "$bin_dir/x_close_window" "KELMORATHIX 3100"
@@ -67,57 +91,62 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
     wait "$pid"
   }
-  open_saved_engines() {
+  # SELECT ENGINE's keys down the left: QUELLON, TREVA96, VANTROSK, OSTLINDER, BROWSE UCI ENGINE, the
+  # two computer keys, SAVED ENGINES (n), RESET STANDARD ENGINE TO TREVA96.
+  select_engine() {
     press "$engine_key_x" "$deck_y"
-    window "SELECT ENGINE"
-    shot "$1-select_engine"
-    press $((dx + 120)) $((dy + 423))  # SAVED ENGINES (n)
-    window "SAVED ENGINES"
+    window "SELECT ENGINE" "$1-select_engine"
+    press_left_key "$2"
   }
-  use_and_watch_start() {  # USE, then the STARTING ENGINE window keeps moving until the engine is in
-    press $((dx + 384)) $((dy + 270))
-    window "STARTING ENGINE"
+  watch_start() {  # the STARTING ENGINE window keeps moving until the engine is in
+    window "STARTING ENGINE" "$1-starting_1"
     local box="${dw}x${dh}+${dx}+${dy}"
-    shot "$1-starting_1"
     sleep 1.2
     shot "$1-starting_2"
     (($(differs "$1-starting_1" "$1-starting_2" "$box") > 0)) || fail "the STARTING ENGINE window stood still"
     closed "STARTING ENGINE" 20 || fail "the engine did not start"
     sleep 0.5
   }
+  # ENGINE SETTINGS' keys: APPLY, UCI OPTIONS (n), CANCEL. UCI OPTIONS': APPLY, DEFAULTS, SAVE AS
+  # ENGINE, CANCEL; the first option (Hash) has the keyboard.
   open_uci_options() {
     press "$settings_key_x" "$deck_y"
-    window "ENGINE SETTINGS"
-    shot "$1-engine_settings"
-    press $((dx + dw / 2)) $((dy + dh - 34))  # UCI OPTIONS (n)
-    window "UCI OPTIONS"
-    shot "$1-uci_options"
+    window "ENGINE SETTINGS" "$1-engine_settings"
+    press_bottom_key 2
+    window "UCI OPTIONS" "$1-uci_options"
   }
 
-  # 1. The saved engine starts behind the STARTING ENGINE window.
+  # 1. TREVA96 from SELECT ENGINE; then a slow engine file from BROWSE UCI ENGINE.
   export FAKE_ENGINE_LOG="$out/engine-1.log"
   start_console first
-  open_saved_engines first
-  shot first-saved_engines
-  use_and_watch_start first
-  grep -qx uci "$FAKE_ENGINE_LOG" || fail "the saved engine was not started"
+  select_engine first 2
+  closed "SELECT ENGINE" 5 || fail "TREVA96 did not close SELECT ENGINE"
+  closed "STARTING ENGINE" 20 || fail "TREVA96 did not start"
+  sleep 0.5
+  shot first-treva96
+  (($(differs first first-treva96 "$status_box") > 20)) || fail "the status line did not name the new engine"
+  select_engine first 5
+  window "SELECT UCI ENGINE" first-browse
+  xdotool type "$slow_engine"
+  xdotool key Return
+  watch_start first
+  grep -qx uci "$FAKE_ENGINE_LOG" || fail "the chosen engine file was not started"
 
-  # 2. UCI OPTIONS: Hash one step up (1 .. 1024 steps by 100), Ponder ticked, APPLY.
+  # 2. UCI OPTIONS: Hash typed, Ponder ticked (past the minus, plus and field of Skill Level), APPLY.
   open_uci_options first
-  press $((dx + 378)) $((dy + 73))
-  press $((dx + 240)) $((dy + 163))
+  xdotool key ctrl+a type 116
+  xdotool key Tab Tab Tab Tab space
   shot first-uci_options_changed
-  press $((dx + 67)) $((dy + dh - 34))
+  press_bottom_key 1
   closed "UCI OPTIONS" 5 || fail "APPLY did not close UCI OPTIONS"
   grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" || fail "Hash was not sent"
   grep -qx 'setoption name Ponder value true' "$FAKE_ENGINE_LOG" || fail "Ponder was not sent"
-  [[ $(saved_engine "Slow fake") == *'"Hash": 116'* ]] || fail "the saved engine did not keep Hash: $(saved_engine "Slow fake")"
+  [[ $(remembered) == *'"Hash": 116'* ]] || fail "the values were not remembered for the file: $(remembered)"
 
   # 3. SAVE AS ENGINE names these values "Big hash".
   open_uci_options second
-  press $((dx + 295)) $((dy + dh - 34))
-  window "SAVE AS ENGINE"
-  shot second-save_as_engine
+  press_bottom_key 3
+  window "SAVE AS ENGINE" second-save_as_engine
   xdotool key ctrl+a type "Big hash"
   xdotool key Return
   closed "UCI OPTIONS" 5 || fail "SAVE AS ENGINE did not close UCI OPTIONS"
@@ -125,15 +154,16 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   shot second-saved
   stop_console
 
-  # 4. After a restart: both saved engines; Big hash becomes the standard engine and starts.
+  # 4. After a restart the saved engine is there: SET AS STANDARD, then USE starts it with its values.
+  # SAVED ENGINES' keys: NEW, RENAME, REMOVE, USE, SET AS STANDARD, CLOSE.
   export FAKE_ENGINE_LOG="$out/engine-2.log"
   start_console third
-  open_saved_engines third
-  press $((dx + 200)) $((dy + 96))  # the second line: Big hash
-  shot third-saved_engines
-  press $((dx + 513)) $((dy + 270))  # SET AS STANDARD
+  select_engine third 8
+  window "SAVED ENGINES" third-saved_engines
+  press_bottom_key 5
   [[ $(setting standard_engine_name) == '"Big hash"' ]] || fail "SET AS STANDARD did not keep Big hash"
-  use_and_watch_start third
+  press_bottom_key 4
+  watch_start third
   grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" || fail "Big hash started without its Hash"
   stop_console
 
@@ -148,4 +178,4 @@ fi
 INSIDE_XVFB=1 timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 tail -1 "$LOCALAPPDATA/KELMORATHIX/kelmorathix.log" | grep -q 'main loop ended, exiting' || fail "unexpected last log line"
 cp "$settings" "$out/engine_config.json"
-echo "started a saved engine behind STARTING ENGINE, set and saved its UCI options, saved it as Big hash and found it again as the standard engine after a restart; screenshots in $out"
+echo "chose TREVA96, started a slow engine file behind STARTING ENGINE, set and remembered its UCI options, saved it as Big hash and found it again as the standard engine after restarts; screenshots in $out"

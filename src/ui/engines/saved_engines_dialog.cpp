@@ -42,6 +42,9 @@ SavedEnginesDialog::SavedEnginesDialog(QWidget* parent, std::optional<std::files
     rows()->addWidget(text_label(SAVED_ENGINES_INTRO, p.CYAN, INTRO_POINTS), 0, 0);
     const ScrollingList made = scrolling_listbox(panel(), &p);
     list_ = made.list;
+    // Long option lists are cut with an ellipsis, whole in the line's tool tip, not scrolled sideways.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
     list_->setObjectName("saved_engines");
     list_->setFont(console_font("Lucida Console", LIST_POINTS));
     list_->setStyleSheet(QString("QListWidget { background: %1; color: %2; border: 1px inset %3; }"
@@ -75,7 +78,9 @@ void SavedEnginesDialog::_rebuild(const std::optional<std::string>& name) {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const EngineSpec& spec = shown_[i];
         const bool is_standard = standard && _same_name(*standard, *spec.name);
-        list_->addItem(qstring(saved_engine_line(spec, is_standard, _exists(spec.path))));
+        const QString line = qstring(saved_engine_line(spec, is_standard, _exists(spec.path)));
+        list_->addItem(line);
+        list_->item(list_->count() - 1)->setToolTip(line);
         if (name && _same_name(*name, *spec.name)) selected = static_cast<int>(i);
     }
     if (!shown_.empty()) list_->setCurrentRow(selected);

@@ -92,6 +92,11 @@ UciOptionsDialog::UciOptionsDialog(QWidget* parent, UciOptionsSetup setup)
     add_left_key("SAVE AS ENGINE", [this] { save_as_engine(); });
     add_key("CANCEL", [this] { finish(false); });
     present();
+    // The first option takes the keyboard at once, so values can be typed without the mouse.
+    if (!controls_.empty()) {
+        Stepper* stepper = controls_.front()->findChild<Stepper*>("stepper");
+        (stepper ? static_cast<QWidget*>(stepper->field()) : controls_.front())->setFocus();
+    }
     // The first size fits the options; from here the user may make the form shorter or taller.
     form_->setMinimumHeight(px(OPTIONS_MIN_HEIGHT));
     form_->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -1,8 +1,9 @@
 // The engine dialogs stay quick and the console keeps moving while an engine starts.
 //
 //   UciOptionsStockfish:  builds, shows and closes UCI OPTIONS over Stockfish's own options
-//                         (goal: under 100 ms); NewGamePeer builds NEW GAME, a small dialog of the
-//                         same frame, in the same run, for the ratio
+//                         (goal: under 100 ms); SelectEngine the same for SELECT ENGINE; NewGamePeer
+//                         builds NEW GAME, a small dialog of the same frame, in the same run, for the
+//                         ratio
 //   SlowEngineStart:      starts an engine that takes 5 s to answer "uci" behind the STARTING ENGINE
 //                         window; a 10 ms timer on the user-interface thread records the longest gap
 //                         between two of its ticks (goal: at most 50 ms)
@@ -22,6 +23,7 @@
 #include "core/engine/engine_adapter.h"
 #include "core/game/game_session.h"
 #include "ui/engines/engines_view.h"
+#include "ui/engines/select_engine_dialog.h"
 #include "ui/engines/uci_options_dialog.h"
 #include "ui/play/new_game_dialog.h"
 
@@ -51,6 +53,20 @@ void UciOptionsStockfish(benchmark::State& state) {
     adapter->close();
 }
 BENCHMARK(UciOptionsStockfish)->Unit(benchmark::kMillisecond);
+
+void SelectEngine(benchmark::State& state) {
+    SelectEngineSetup setup;
+    setup.standard_caption = "TREVA96 (BUNDLED DEFAULT)";
+    setup.delivered = {{"QUELLON", "/q"}, {"TREVA96", STOCKFISH}, {"VANTROSK", "/v"}, {"OSTLINDER", "/o"}};
+    setup.saved_engines = 3;
+    for (auto _ : state) {
+        auto* dialog = new SelectEngineDialog(nullptr, setup);
+        QApplication::processEvents();
+        dialog->finish(false);
+        delete dialog;
+    }
+}
+BENCHMARK(SelectEngine)->Unit(benchmark::kMillisecond);
 
 void NewGamePeer(benchmark::State& state) {
     NewGameSetup setup;

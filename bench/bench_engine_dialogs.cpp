@@ -36,6 +36,17 @@ constexpr const char* STOCKFISH = "/usr/games/stockfish";
 constexpr int TICK_MS = 10;
 constexpr const char* START_DELAY_MS = "5000";
 
+// Builds, shows and closes the dialog once per iteration, as a key press and CANCEL would.
+template <class Dialog, class Setup>
+void build_and_close(benchmark::State& state, const Setup& setup) {
+    for (auto _ : state) {
+        auto* dialog = new Dialog(nullptr, setup);
+        QApplication::processEvents();
+        dialog->finish(false);
+        delete dialog;
+    }
+}
+
 void UciOptionsStockfish(benchmark::State& state) {
     const auto adapter = EngineAdapter::create(STOCKFISH);
     UciOptionsSetup setup;
@@ -43,12 +54,7 @@ void UciOptionsStockfish(benchmark::State& state) {
     setup.file_name = "stockfish";
     setup.options = adapter->uci_options();
     setup.rows = option_rows(setup.options, adapter->applied_options());
-    for (auto _ : state) {
-        auto* dialog = new UciOptionsDialog(nullptr, setup);
-        QApplication::processEvents();
-        dialog->finish(false);
-        delete dialog;
-    }
+    build_and_close<UciOptionsDialog>(state, setup);
     state.counters["options"] = static_cast<double>(setup.rows.size());
     adapter->close();
 }
@@ -59,24 +65,14 @@ void SelectEngine(benchmark::State& state) {
     setup.standard_caption = "TREVA96 (BUNDLED DEFAULT)";
     setup.delivered = {{"QUELLON", "/q"}, {"TREVA96", STOCKFISH}, {"VANTROSK", "/v"}, {"OSTLINDER", "/o"}};
     setup.saved_engines = 3;
-    for (auto _ : state) {
-        auto* dialog = new SelectEngineDialog(nullptr, setup);
-        QApplication::processEvents();
-        dialog->finish(false);
-        delete dialog;
-    }
+    build_and_close<SelectEngineDialog>(state, setup);
 }
 BENCHMARK(SelectEngine)->Unit(benchmark::kMillisecond);
 
 void NewGamePeer(benchmark::State& state) {
     NewGameSetup setup;
     setup.engine_label = "Stockfish";
-    for (auto _ : state) {
-        auto* dialog = new NewGameDialog(nullptr, setup);
-        QApplication::processEvents();
-        dialog->finish(false);
-        delete dialog;
-    }
+    build_and_close<NewGameDialog>(state, setup);
 }
 BENCHMARK(NewGamePeer)->Unit(benchmark::kMillisecond);
 

@@ -262,6 +262,21 @@ TEST_F(EnginesViewTest, SaveAsEngineAddsASavedEngineThatBecomesTheOneInUse) {
     EXPECT_EQ(box_text, "SAVE AS ENGINE: There is already an engine called " + proposed + ".");
 }
 
+TEST_F(EnginesViewTest, AThinkingEngineIsSentNoOptionsAndNoBook) {
+    session->set_engine_control({std::string(TIME_PER_MOVE), std::string(TIME_PER_MOVE), 6, 20000, "Club"});
+    session->new_game(chess::BLACK);  // the engine opens and thinks for 20 s
+    ASSERT_TRUE(session->engine_search_active());
+    const AppliedOptions before = session->engine().adapter->applied_options();
+    for (const auto& open : {std::function<void()>([this] { view->open_uci_options(); }),
+                             std::function<void()>([this] { view->select_opening_book(); })}) {
+        box_text.clear();
+        expect_box();
+        open();
+        EXPECT_NE(box_text.find("The engine is thinking."), std::string::npos) << box_text;
+    }
+    EXPECT_EQ(session->engine().adapter->applied_options(), before);
+}
+
 TEST_F(EnginesViewTest, EngineSettingsPutTheControlInForceAndSaveIt) {
     testing::when_open<EngineSettingsDialog>([](EngineSettingsDialog& dialog) {
         QTest::mouseClick(dialog.control_rows()->mode_button(TIME_PER_MOVE), Qt::LeftButton);

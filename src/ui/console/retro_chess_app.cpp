@@ -23,6 +23,7 @@
 #include "ui/engine_display/engine_display_view.h"
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/engines/engines_view.h"
+#include "ui/games/games_view.h"
 #include "ui/play/play_view.h"
 
 namespace kx {
@@ -76,6 +77,7 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
         this, *session_, settings_path_, delivered_,
         EnginesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
                            [this] { play_->apply_session_events(); }, {}});
+    games_ = std::make_unique<GamesView>(this, *session_, [this](const std::string& text) { play_->set_status(text); });
     panel_ = std::make_unique<PanelFitter>(
         *this, ui_, settings_path_, tablet_mode_,
         PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
@@ -161,6 +163,7 @@ void RetroChessApp::build_ui() {
         {"MOVE NOW", [this] { play_->force_move(); }},
         {"RESIGN", [this] { play_->resign_game(); }},
         {"FLIP", [this] { play_->flip_board(); }},
+        {"SAVE", [this] { games_->save_game(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},

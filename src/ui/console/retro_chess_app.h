@@ -20,6 +20,7 @@ namespace kx {
 
 class EngineDisplayView;
 class EnginesView;
+class GamesView;
 class GameSession;
 class PanelFitter;
 class PieceTheme;
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] EngineDisplayView& engine_display() { return *engine_display_; }
     [[nodiscard]] PanelFitter& panel() { return *panel_; }
     [[nodiscard]] EnginesView& engines() { return *engines_; }
+    [[nodiscard]] GamesView& games() { return *games_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<PlayView> play_;
     std::unique_ptr<EngineDisplayView> engine_display_;
     std::unique_ptr<EnginesView> engines_;
+    std::unique_ptr<GamesView> games_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -1,6 +1,5 @@
 #include "ui/engines/engines_view.h"
 
-#include <QFileDialog>
 #include <QWidget>
 
 #include "core/base/diagnostic_log.h"
@@ -10,8 +9,6 @@
 #include "core/engine/standard_engine.h"
 #include "core/engine/treva_book.h"
 #include "core/game/game_session.h"
-#include "platform/file_names.h"
-#include "render/qt_text.h"
 #include "ui/console_dialog.h"
 #include "ui/engines/saved_engines_dialog.h"
 #include "ui/engines/select_engine_dialog.h"
@@ -36,22 +33,10 @@ constexpr const char* THINKING_OPTIONS_TEXT = "The engine is thinking. Set optio
 constexpr const char* NO_ENGINE_TEXT = "No engine is running.";
 constexpr const char* SETTINGS_NOT_WRITTEN = "The settings file could not be written.";
 
-std::string _all_files() { return std::string("All files (") + all_files_pattern() + ")"; }
-
-std::string _engine_filters() { return "Engines (*.exe *.bat *.cmd);;Engine executables (*.exe);;" + _all_files(); }
+std::string _engine_filters() { return "Engines (*.exe *.bat *.cmd);;Engine executables (*.exe);;" + all_files_filter(); }
 
 std::string _book_filters() {
-    return "Opening books (*.bin *.txt *.book);;Binary books (*.bin);;Text books (*.txt);;" + _all_files();
-}
-
-std::optional<fs::path> _file_dialog(QWidget* parent, const FileQuestion& question) {
-    // Off Windows engine files carry no extension, so every file is offered first.
-    QString selected = qstring(executable_suffix()[0] ? std::string() : _all_files());
-    const QString file = QFileDialog::getOpenFileName(parent, qstring(question.title), {}, qstring(question.filters),
-                                                      selected.isEmpty() ? nullptr : &selected,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (file.isEmpty()) return std::nullopt;
-    return fs::path(file.toStdString());
+    return "Opening books (*.bin *.txt *.book);;Binary books (*.bin);;Text books (*.txt);;" + all_files_filter();
 }
 
 }  // namespace
@@ -63,7 +48,7 @@ EnginesView::EnginesView(QWidget* window, GameSession& session, std::optional<fs
       settings_path_(std::move(settings_path)),
       delivered_(std::move(delivered)),
       hooks_(std::move(hooks)),
-      choose_file_([window](const FileQuestion& question) { return _file_dialog(window, question); }) {
+      choose_file_([window](const FileQuestion& question) { return ask_file(window, question); }) {
     connect(&start_poll_, &QTimer::timeout, this, [this] { _poll_start(); });
 }
 
@@ -78,7 +63,7 @@ void EnginesView::_status(const std::string& text) {
 }
 
 std::optional<fs::path> EnginesView::_choose_engine_file(const std::string& title) {
-    return choose_file_({title, _engine_filters()});
+    return choose_file_({title, _engine_filters(), false, {}});
 }
 
 // ---- ENGINE ----
@@ -362,7 +347,7 @@ void EnginesView::select_opening_book() {
         (void)show_info("OPENING BOOK", "The engine is thinking. Set the book between moves.", window_);
         return;
     }
-    const auto file = choose_file_({BOOK_TITLE, _book_filters()});
+    const auto file = choose_file_({BOOK_TITLE, _book_filters(), false, {}});
     if (!file) return;
     // Engines pass over a file they cannot read without a word; the user learns it here.
     if (const std::string problem = opening_book_problem(*file); !problem.empty()) {

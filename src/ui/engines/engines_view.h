@@ -22,6 +22,7 @@
 #include "core/engine/engine_library.h"
 #include "core/engine/engine_starter.h"
 #include "core/engine/uci_option_form.h"
+#include "ui/file_chooser.h"
 
 class QWidget;
 
@@ -39,13 +40,6 @@ struct UciOptionsSnapshot {
 };
 
 inline constexpr int START_POLL_MS = 100;
-
-// What a file dialog asks; tests answer it without one.
-struct FileQuestion {
-    std::string title;
-    std::string filters;  // Qt's filter list, ";;" between types
-};
-using FileChooser = std::function<std::optional<std::filesystem::path>(const FileQuestion&)>;
 
 class EnginesView : public QObject {
     Q_OBJECT

@@ -52,6 +52,7 @@ public:
     void invoke();
 
     [[nodiscard]] const std::string& text() const { return text_; }
+    [[nodiscard]] bool has_command() const { return static_cast<bool>(command_); }
     [[nodiscard]] KeyState state() const { return key_state(enabled_); }
     [[nodiscard]] bool is_lit() const { return lit_; }
     [[nodiscard]] bool is_pressed() const { return pressed_; }

@@ -1,7 +1,11 @@
 #include "core/game/game_session.h"
 
+#include <algorithm>
+
 #include "core/base/diagnostic_log.h"
 #include "core/base/text_helpers.h"
+#include "core/chess/fen.h"
+#include "core/chess/uci_move.h"
 #include "core/engine/engine_adapter.h"
 #include "core/game/quellon_levels.h"
 #include "core/game/search_settings.h"
@@ -116,8 +120,9 @@ void GameSession::_board_changed() {
 // ---- The engine's turn ----
 
 void GameSession::maybe_engine_turn() {
-    // A finished game has no engine's turn: the status line keeps showing how it ended.
-    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over) return;
+    // A finished game has no engine's turn: the status line keeps showing how it ended. A replay
+    // shows a position without playing on it.
+    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over || replay_) return;
     engine_turn_running_ = true;
     _board_changed();
     _engine_move();
@@ -259,6 +264,7 @@ void GameSession::_announce_result() {
 // ---- The keys ----
 
 bool GameSession::human_move(chess::Square from, chess::Square to, const std::string& promotion) {
+    if (replay_) return false;
     const chess::Color moving = game_.board.side_to_move();
     if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) return false;
     _finish_clock_move(moving);
@@ -290,6 +296,7 @@ void GameSession::move_now() {
 }
 
 void GameSession::take_back() {
+    if (replay_) return;
     generation_.raise();
     _stop_running_search();
     _end_engine_turn();
@@ -325,12 +332,85 @@ void GameSession::new_game(std::optional<chess::Color> human_color) {
     clock_.show_game_clock_again();
     clock_.stopwatch_reset(false);
     game_.reset();
+    replay_.reset();
     _engine_new_game();
     game_headers_.clear();
     if (human_color) user_side_ = *human_color;
     _end_engine_turn();
     _board_changed();
     maybe_engine_turn();
+}
+
+// ---- Games from files and the replay ----
+
+void GameSession::_leave_live_game() {
+    generation_.raise();
+    _stop_running_search();
+    _stop_clock();
+    _end_engine_turn();
+}
+
+void GameSession::load_game(const chess::PgnGame& pgn) {
+    _leave_live_game();
+    game_.reset();
+    game_.board = pgn.start;
+    game_.initial_fen = chess::write_fen(pgn.start);
+    for (const chess::Move& move : pgn.moves)
+        if (!game_.make_engine_move(chess::to_uci(move))) break;
+    game_.refresh_status();
+    game_headers_.clear();
+    for (const chess::PgnTag& tag : pgn.tags) game_headers_.emplace(tag.name, tag.value);
+    _engine_new_game();
+    replay_ = static_cast<int>(game_.move_history.size());
+    _board_changed();
+}
+
+std::optional<std::string> GameSession::start_from_position(const chess::Board& board) {
+    if (!board.is_valid()) return std::string(ILLEGAL_POSITION_TEXT);
+    _leave_live_game();
+    game_.reset();
+    game_.board = board;
+    game_.initial_fen = chess::write_fen(board);
+    game_.refresh_status();
+    game_headers_.clear();
+    replay_.reset();
+    _engine_new_game();
+    _board_changed();
+    return std::nullopt;
+}
+
+void GameSession::show_replay_position(int moves) {
+    const int total = static_cast<int>(game_.move_history.size());
+    if (total == 0) return;
+    moves = std::clamp(moves, 0, total);
+    auto board = chess::read_fen(game_.initial_fen);
+    if (!board) return;
+    std::optional<chess::Move> last;
+    for (int i = 0; i < moves; ++i) {
+        last = chess::parse_uci_move(*board.value, game_.move_history[static_cast<std::size_t>(i)]);
+        if (!last) return;
+        board.value->make_move(*last);
+    }
+    game_.board = *board.value;
+    game_.last_move = last;
+    replay_ = moves;
+    game_.refresh_status();
+    _board_changed();
+}
+
+std::optional<int> GameSession::_replay_start() const {
+    if (replay_) return replay_;
+    if (game_.game_over && !game_.move_history.empty()) return static_cast<int>(game_.move_history.size());
+    return std::nullopt;
+}
+
+void GameSession::step_replay(int delta) {
+    if (const auto start = _replay_start()) show_replay_position(*start + delta);
+}
+
+void GameSession::jump_replay(std::optional<int> position) {
+    if (!_replay_start()) return;
+    show_replay_position(position.value_or(static_cast<int>(game_.move_history.size())));
 }
 
 // ---- Levels, engine control and the game clock ----
@@ -345,7 +425,8 @@ void GameSession::set_level(const std::string& level) {
 
 void GameSession::set_time_control(const std::string& label, bool save) {
     const auto [resolved, spec] = time_control_spec_for(label, custom_time_control_);
-    if (engine_control_follows_clock(engine_control_, resolved, engine_.is_quellon)) _status(ENGINE_FOLLOWS_CLOCK_STATUS);
+    if (engine_control_follows_clock(engine_control_, resolved, engine_.is_quellon))
+        _status(ENGINE_FOLLOWS_CLOCK_STATUS);
     clock_ticking_ = false;
     clock_.set_time_control(resolved, spec, !game_.move_history.empty());
     stopwatch_shown_ = !clock_.has_clock();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/base/app_config.h"
+#include "core/chess/pgn_game.h"
 #include "core/chess/types.h"
 #include "core/game/chess_game.h"
 #include "core/game/engine_control.h"
@@ -63,6 +64,9 @@ struct SessionEvent {
     bool user_won = false;
 };
 
+inline constexpr std::string_view ILLEGAL_POSITION_TEXT =
+    "The position is not legal (a king of each side, no king in check on the side not to move).";
+
 class GameSession {
 public:
     // `settings_path` is where the engine control is saved (nothing is saved without one).
@@ -82,6 +86,21 @@ public:
     void move_now();
     void resign();
     void change_sides();
+
+    // ---- Games from files and the replay ----
+    // A loaded game: its start, its main line, its tags; it opens as a replay at its end.
+    void load_game(const chess::PgnGame& pgn);
+    // The position becomes the start of a new game without moves. The refusal's text when the rules
+    // do not accept it (nothing changes then).
+    [[nodiscard]] std::optional<std::string> start_from_position(const chess::Board& board);
+    // The position after `moves` half-moves (limited to the game), with the board clicks off until
+    // the replay ends; nothing when the game has no moves.
+    void show_replay_position(int moves);
+    // The replay keys: from the position shown, or from the end of a finished game; a live game's
+    // keys do nothing. `jump_replay` shows the start (0) or, with nothing, the last move.
+    void step_replay(int delta);
+    void jump_replay(std::optional<int> position);
+    [[nodiscard]] std::optional<int> replay_position() const { return replay_; }
     // The engine plays when it is its turn in Human vs Engine and the game is not over.
     void maybe_engine_turn();
     // A Quellon level name; unknown names are ignored. Saved.
@@ -153,6 +172,9 @@ private:
     void _engine_new_game();
     void _announce_result();
     void _save_engine_control();
+    // Raises the generation, stops the search and the clock, ends the engine's turn.
+    void _leave_live_game();
+    [[nodiscard]] std::optional<int> _replay_start() const;
     void _start_clock();
     void _stop_clock();
     void _finish_clock_move(chess::Color moving);
@@ -160,7 +182,9 @@ private:
     void _board_changed();
     void _move_played(chess::Square from, chess::Square to);
     void _emit(SessionEvent::Kind kind) { events_.push_back(SessionEvent{kind}); }
-    void _status(std::string_view text) { events_.push_back(SessionEvent{SessionEvent::Kind::status, std::string(text)}); }
+    void _status(std::string_view text) {
+        events_.push_back(SessionEvent{SessionEvent::Kind::status, std::string(text)});
+    }
 
     SessionEngine engine_;
     std::optional<std::filesystem::path> settings_path_;
@@ -175,6 +199,7 @@ private:
     bool clock_ticking_ = false;
     bool stopwatch_shown_ = false;
     PlayMode mode_ = PlayMode::human_vs_engine;
+    std::optional<int> replay_;
     chess::Color user_side_ = chess::WHITE;
 
     GenerationCounter generation_;

@@ -7,19 +7,19 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "render/qt_text.h"
 #include "core/base/diagnostic_log.h"
 #include "render/console_fonts.h"
 #include "render/display_frame.h"
 #include "render/palette.h"
+#include "render/qt_text.h"
 #include "ui/board_canvas.h"
 #include "ui/clock_window_canvas.h"
+#include "ui/console/retro_chess_app.h"
 #include "ui/console_scrollbar.h"
 #include "ui/control_deck.h"
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/fascia_canvas.h"
 #include "ui/push_button.h"
-#include "ui/console/retro_chess_app.h"
 
 namespace kx {
 
@@ -32,18 +32,16 @@ struct DeckKeyEntry {
 
 // The seventeen deck keys in deck order, by cluster.
 constexpr DeckKeyEntry DECK_KEYS[] = {
-    {1, "NEW GAME"}, {1, "OPEN"},     {1, "SAVE"},     {1, "SETUP"},           {2, "TAKEBACK"}, {2, "HINT"},
-    {2, "MOVE NOW"}, {2, "RESIGN"},   {2, "FLIP"},     {3, "ANALYZE"},         {3, "CONTINUE"}, {4, "ENGINE"},
-    {4, "ENGINE SETTINGS"},           {4, "MATCH"},    {4, "BOOK"},            {4, "HISTORY"},  {5, "OPTIONS"},
+    {1, "NEW GAME"},        {1, "OPEN"},   {1, "SAVE"}, {1, "SETUP"},   {2, "TAKEBACK"}, {2, "HINT"},
+    {2, "MOVE NOW"},        {2, "RESIGN"}, {2, "FLIP"}, {3, "ANALYZE"}, {3, "CONTINUE"}, {4, "ENGINE"},
+    {4, "ENGINE SETTINGS"}, {4, "MATCH"},  {4, "BOOK"}, {4, "HISTORY"}, {5, "OPTIONS"},
 };
 constexpr const char* SECTION_TITLE_FAMILY = "MicrogrammaDMedExt";
 constexpr double SECTION_TITLE_POINTS = 11;
 constexpr double SHEET_TINT = 0.09;
 constexpr const char* REPLAY_CAPTIONS[] = {"\u25C4\u25C4", "\u25C4", "\u25BA", "\u25BA\u25BA"};
 
-QString _background(std::string_view colour) {
-    return "background-color: " + qstring(colour) + ";";
-}
+QString _background(std::string_view colour) { return "background-color: " + qstring(colour) + ";"; }
 
 QLabel* _section_title(const char* text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
@@ -164,10 +162,11 @@ void _build_info_panel(Build& build, QWidget* panel) {
     build.ui.coach_button = display_key("COACH", true, {});
     build.ui.yes_button = display_key("YES", false, {});
     build.ui.no_button = display_key("NO", false, {});
-    build.ui.display_controls = _centred_row(lower,
-                                        {build.ui.engine_output_view_button, build.ui.engine_rotate_button,
-                                         build.ui.engine_backlight_button, build.ui.coach_button, build.ui.yes_button, build.ui.no_button},
-                                        8);
+    build.ui.display_controls =
+        _centred_row(lower,
+                     {build.ui.engine_output_view_button, build.ui.engine_rotate_button,
+                      build.ui.engine_backlight_button, build.ui.coach_button, build.ui.yes_button, build.ui.no_button},
+                     8);
     lower_column->addSpacing(build.look.tablet_mode ? 2 : 10);
     lower_column->addWidget(build.ui.display_controls);
     lower_column->addSpacing(2);
@@ -239,9 +238,10 @@ void _build_info_panel(Build& build, QWidget* panel) {
     replay_style.led = false;
     std::vector<PushButton*> replay_keys;
     for (const char* caption : REPLAY_CAPTIONS) {
-        auto* key = new PushButton(nullptr, caption, {}, replay_style);
-        // Replaying a game comes with the game files feature.
-        key->set_state(KeyState::disabled);
+        const auto command = build.commands.replay.find(caption);
+        const bool wired = command != build.commands.replay.end();
+        auto* key = new PushButton(nullptr, caption, wired ? command->second : std::function<void()>{}, replay_style);
+        key->set_state(key_state(wired));
         build.ui.replay_keys[caption] = key;
         replay_keys.push_back(key);
     }

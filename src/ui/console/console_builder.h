@@ -24,6 +24,8 @@ struct ConsoleWidgets;
 struct ConsoleCommands {
     // Deck keys by caption; a key without a command is one this edition does not have yet, and stays dark.
     std::map<std::string, std::function<void()>> deck;
+    // The replay keys by caption ("◄◄", "◄", "►", "►►"); dark without.
+    std::map<std::string, std::function<void()>> replay;
     std::function<void()> cycle_output_view;
     std::function<void()> toggle_rotation;
     std::function<void()> toggle_backlight;
@@ -37,7 +39,7 @@ struct ConsoleLook {
     PieceTheme* pieces = nullptr;
     std::string output_view_caption;
     std::optional<std::filesystem::path> settings_path;  // the deck's logo row reads its choice there
-    QObject* sash_filter = nullptr;                       // gets the sashes' and the lower area's events
+    QObject* sash_filter = nullptr;                      // gets the sashes' and the lower area's events
 };
 
 // Replaces the window's central widget; `ui` is cleared first.

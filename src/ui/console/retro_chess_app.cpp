@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "core/base/diagnostic_log.h"
-#include "core/engine/engine_adapter.h"
-#include "core/game/game_session.h"
 #include "core/console/smoke_test.h"
 #include "core/console/window_geometry.h"
+#include "core/engine/engine_adapter.h"
+#include "core/game/game_session.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
@@ -68,20 +68,22 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     session_->restore_engine_control(ui);
     _apply_saved_options(ui);
 
-    play_ = std::make_unique<PlayView>(this, *session_, ui_, options_, tablet_mode_,
-                                       [this] { engine_display_->render(); });
-    engine_display_ = std::make_unique<EngineDisplayView>(*session_, ui_, settings_path_,
-                                                          [this] { return play_->status(); });
+    play_ =
+        std::make_unique<PlayView>(this, *session_, ui_, options_, tablet_mode_, [this] { engine_display_->render(); });
+    engine_display_ =
+        std::make_unique<EngineDisplayView>(*session_, ui_, settings_path_, [this] { return play_->status(); });
     engine_display_->restore(ui);
-    engines_ = std::make_unique<EnginesView>(
-        this, *session_, settings_path_, delivered_,
-        EnginesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
-                           [this] { play_->apply_session_events(); }, {}});
-    games_ = std::make_unique<GamesView>(this, *session_, [this](const std::string& text) { play_->set_status(text); });
-    panel_ = std::make_unique<PanelFitter>(
-        *this, ui_, settings_path_, tablet_mode_,
-        PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
-                           [this](double scale) { play_->set_clock_scale(scale); }});
+    engines_ =
+        std::make_unique<EnginesView>(this, *session_, settings_path_, delivered_,
+                                      EnginesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
+                                                         [this] { play_->apply_session_events(); },
+                                                         {}});
+    games_ = std::make_unique<GamesView>(this, *session_,
+                                         GamesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
+                                                          [this] { play_->apply_session_events(); }});
+    panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
+                                           PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
+                                                              [this](double scale) { play_->set_clock_scale(scale); }});
     _restore_window_geometry(ui);
 }
 
@@ -96,8 +98,9 @@ void RetroChessApp::_apply_saved_options(const Json& ui) {
     if (const auto folder = folder_for_label(options_.pieces)) pieces_->set_theme(*folder);
     tablet_mode_ = saved_board_view(ui) == "MAXIMIZED";
     // Remembered by the new game dialog; a person can then play both sides from the start.
-    if (const auto mode = ui.find("play_mode"); mode != ui.end() && mode->is_string() &&
-                                                play_mode_from_text(mode->get<std::string>()) == PlayMode::human_vs_human)
+    if (const auto mode = ui.find("play_mode");
+        mode != ui.end() && mode->is_string() &&
+        play_mode_from_text(mode->get<std::string>()) == PlayMode::human_vs_human)
         session_->set_play_mode(PlayMode::human_vs_human);
 }
 
@@ -109,10 +112,9 @@ void RetroChessApp::_restore_window_geometry(const Json& ui) {
     const auto geometry_text_value = window->find("geometry");
     if (geometry_text_value != window->end() && geometry_text_value->is_string()) {
         const QRect desktop = screen->virtualGeometry();
-        const auto placed = geometry_on_screen(geometry_text_value->get<std::string>(),
-                                               {screen->geometry().width(), screen->geometry().height()},
-                                               {desktop.width(), desktop.height()},
-                                               {MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT});
+        const auto placed = geometry_on_screen(
+            geometry_text_value->get<std::string>(), {screen->geometry().width(), screen->geometry().height()},
+            {desktop.width(), desktop.height()}, {MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT});
         if (placed) setGeometry(placed->x, placed->y, placed->width, placed->height);
     }
     const auto zoomed = window->find("zoomed");
@@ -163,10 +165,17 @@ void RetroChessApp::build_ui() {
         {"MOVE NOW", [this] { play_->force_move(); }},
         {"RESIGN", [this] { play_->resign_game(); }},
         {"FLIP", [this] { play_->flip_board(); }},
+        {"OPEN", [this] { games_->open_game(); }},
         {"SAVE", [this] { games_->save_game(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},
+    };
+    commands.replay = {
+        {"\u25C4\u25C4", [this] { games_->jump_replay(0); }},
+        {"\u25C4", [this] { games_->step_replay(-1); }},
+        {"\u25BA", [this] { games_->step_replay(1); }},
+        {"\u25BA\u25BA", [this] { games_->jump_replay(std::nullopt); }},
     };
     commands.cycle_output_view = [this] { engine_display_->cycle_view(); };
     commands.toggle_rotation = [this] { engine_display_->toggle_rotation(); };
@@ -192,6 +201,8 @@ void RetroChessApp::bind_shortcuts() {
     bind(QKeySequence(Qt::Key_T), [this] { play_->take_back(); });
     bind(QKeySequence(Qt::Key_F), [this] { play_->force_move(); });
     bind(QKeySequence(Qt::Key_B), [this] { play_->flip_board(); });
+    bind(QKeySequence(Qt::Key_Left), [this] { games_->step_replay(-1); });
+    bind(QKeySequence(Qt::Key_Right), [this] { games_->step_replay(1); });
 }
 
 void RetroChessApp::close_application() {

@@ -1,9 +1,13 @@
 #include "ui/games/games_view.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "core/base/atomic_file.h"
 #include "core/base/text_helpers.h"
+#include "core/chess/epd.h"
+#include "core/chess/pgn_reader.h"
 #include "core/game/game_pgn.h"
 #include "core/game/game_session.h"
 #include "ui/console_dialog.h"
@@ -14,12 +18,28 @@ namespace {
 
 std::string _pgn_filters() { return "Portable Game Notation (*.pgn);;" + all_files_filter(); }
 
+std::string _open_filters() {
+    return "Games and positions (*.pgn *.fen *.epd);;Portable Game Notation (*.pgn);;Positions (FEN, EPD) (*.fen "
+           "*.epd);;" +
+           all_files_filter();
+}
+
+// The file's bytes; undecodable UTF-8 is left to the readers, which replace it.
+std::optional<std::string> _read_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
 }  // namespace
 
-GamesView::GamesView(QWidget* window, GameSession& session, std::function<void(const std::string&)> set_status)
+GamesView::GamesView(QWidget* window, GameSession& session, Hooks hooks)
     : window_(window),
       session_(session),
-      set_status_(std::move(set_status)),
+      hooks_(std::move(hooks)),
       choose_file_([window](const FileQuestion& question) { return ask_file(window, question); }) {}
 
 void GamesView::save_game() {
@@ -38,7 +58,72 @@ void GamesView::save_game() {
         (void)show_error(SAVE_ERROR_TITLE, "The game could not be written to " + file->string() + ".", window_);
         return;
     }
-    if (set_status_) set_status_("GAME SAVED: " + ascii_upper(file->filename().string()));
+    _status("GAME SAVED: " + ascii_upper(file->filename().string()));
+}
+
+void GamesView::_status(const std::string& text) {
+    if (hooks_.set_status) hooks_.set_status(text);
+}
+
+void GamesView::_session_changed() {
+    if (hooks_.session_changed) hooks_.session_changed();
+}
+
+// ---- OPEN ----
+
+void GamesView::open_game() {
+    const auto file = choose_file_({OPEN_GAME_TITLE, _open_filters(), false, {}});
+    if (!file) return;
+    const std::string extension = ascii_lower(file->extension().string());
+    if (extension == ".fen" || extension == ".epd") {
+        open_position_file(*file);
+        return;
+    }
+    std::optional<std::string> text = _read_text(*file);
+    if (!text) {
+        (void)show_error(OPEN_ERROR_TITLE, "The file could not be read: " + file->string(), window_);
+        return;
+    }
+    const std::vector<chess::PgnGame> games = chess::read_pgn_games(*text, 1);
+    // Text without a tag or a move is no game, even where the reader made one of it.
+    if (games.empty() || (games.front().tags.empty() && games.front().moves.empty())) {
+        (void)show_error(OPEN_ERROR_TITLE, NO_PGN_GAME_TEXT, window_);
+        return;
+    }
+    session_.load_game(games.front());
+    _session_changed();
+    _status("GAME OPENED: " + ascii_upper(file->filename().string()));
+}
+
+void GamesView::open_position_file(const std::filesystem::path& file) {
+    std::optional<std::string> text = _read_text(file);
+    if (!text) {
+        (void)show_error(OPEN_ERROR_TITLE, "The file could not be read: " + file.string(), window_);
+        return;
+    }
+    const auto position = chess::parse_position_text(*text);
+    if (!position) {
+        (void)show_error(OPEN_ERROR_TITLE, position.error, window_);
+        return;
+    }
+    if (const auto refusal = session_.start_from_position(*position.value)) {
+        (void)show_error("POSITION", *refusal, window_);
+        return;
+    }
+    _session_changed();
+    _status("POSITION OPENED: " + ascii_upper(file.filename().string()));
+}
+
+// ---- Replay ----
+
+void GamesView::step_replay(int delta) {
+    session_.step_replay(delta);
+    _session_changed();
+}
+
+void GamesView::jump_replay(std::optional<int> position) {
+    session_.jump_replay(position);
+    _session_changed();
 }
 
 }  // namespace kx

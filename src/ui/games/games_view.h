@@ -1,10 +1,14 @@
 #pragma once
-// Games on disk: SAVE writes the game on the board as PGN that other programs read.
+// Games on disk and their replay: SAVE writes the game on the board as PGN that other programs read;
+// OPEN reads a PGN game (as a replay at its end) or the first position of a FEN or EPD file; the
+// replay keys and the arrow keys step through the game.
 //
 // User-interface thread only. The session must outlive the view.
 
 #include <QObject>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/file_chooser.h"
@@ -17,21 +21,38 @@ class GameSession;
 
 inline constexpr const char* SAVE_GAME_TITLE = "SAVE CHESS GAME";
 inline constexpr const char* SAVE_ERROR_TITLE = "SAVE ERROR";
+inline constexpr const char* OPEN_GAME_TITLE = "OPEN CHESS GAME OR POSITION";
+inline constexpr const char* OPEN_ERROR_TITLE = "OPEN ERROR";
+inline constexpr const char* NO_PGN_GAME_TEXT = "The file does not contain a readable PGN game.";
 
 class GamesView : public QObject {
     Q_OBJECT
 public:
-    GamesView(QWidget* window, GameSession& session, std::function<void(const std::string&)> set_status);
+    struct Hooks {
+        std::function<void(const std::string&)> set_status;
+        // Draws what the session reports.
+        std::function<void()> session_changed;
+    };
+    GamesView(QWidget* window, GameSession& session, Hooks hooks);
 
     // SAVE.
     void save_game();
+    // OPEN, and a position file by name.
+    void open_game();
+    void open_position_file(const std::filesystem::path& file);
+    // The replay keys (◄◄ ◄ ► ►►) and the arrow keys.
+    void step_replay(int delta);
+    void jump_replay(std::optional<int> position);
 
     void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
 
 private:
     QWidget* window_;
     GameSession& session_;
-    std::function<void(const std::string&)> set_status_;
+    void _status(const std::string& text);
+    void _session_changed();
+
+    Hooks hooks_;
     FileChooser choose_file_;
 };
 

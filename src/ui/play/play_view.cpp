@@ -163,8 +163,8 @@ void PlayView::flip_board() {
 }
 
 void PlayView::square_clicked(chess::Square square) {
-    // Moves wait while the engine thinks; setup, replay and matches come with their own features.
-    if (session_.engine_turn_running()) return;
+    // Moves wait while the engine thinks; a replay shows positions without playing on them.
+    if (session_.engine_turn_running() || session_.replay_position()) return;
     if (session_.play_mode() == PlayMode::human_vs_engine && !session_.user_to_move()) {
         set_status(std::string(ENGINE_TURN_WAIT_STATUS));
         return;
@@ -243,13 +243,17 @@ void PlayView::_draw_all() {
     draw_clock();
     _update_move_now_label();
     BoardSituation situation;
+    if (const auto shown = session_.replay_position())
+        situation.replay = std::pair(*shown, static_cast<int>(game.move_history.size()));
     situation.game_over = game.game_over;
     situation.game_status = game.status;
     situation.engine_turn = session_.engine_turn_running();
     situation.white_to_move = game.board.side_to_move() == chess::WHITE;
     const BoardStatus status = board_status(situation);
     set_status(status.text);
-    if (ui_.play_from_here_button && status.continue_key != ContinueKey::unchanged)
+    // CONTINUE stays dark until it can play on from the position shown.
+    if (ui_.play_from_here_button && ui_.play_from_here_button->has_command() &&
+        status.continue_key != ContinueKey::unchanged)
         ui_.play_from_here_button->set_state(key_state(status.continue_key == ContinueKey::enabled));
     _set_game_header(game_header_text(session_.game_headers()));
     _redraw_move_list();

@@ -13,8 +13,10 @@
 #include <set>
 
 #include "core/base/app_config.h"
-#include "core/chess/fen.h"
 #include "core/base/diagnostic_log.h"
+#include "core/chess/fen.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "ui/board_canvas.h"
 #include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"
@@ -23,8 +25,6 @@
 #include "ui/fascia_canvas.h"
 #include "ui/play/promotion_dialog.h"
 #include "ui/push_button.h"
-#include "support/scoped_env.h"
-#include "support/temp_folder.h"
 
 namespace kx {
 namespace {
@@ -70,10 +70,9 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     EXPECT_EQ(app->widgets().header_frame->shown_status(), "WHITE TO MOVE");
     auto& keys = app->widgets().deck_keys;
     ASSERT_EQ(keys.size(), 17u);
-    const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",
-                                        "FLIP",     "SAVE",     "ENGINE",          "ENGINE SETTINGS", "BOOK"};
-    for (const auto& [caption, key] : keys)
-        EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
+    const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP",
+                                        "OPEN",     "SAVE",     "ENGINE",   "ENGINE SETTINGS", "BOOK"};
+    for (const auto& [caption, key] : keys) EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }
 
@@ -217,7 +216,8 @@ TEST_F(Console, ShrinkingWindowKeepsTheDisplayKeysInsideThePanel) {
         app->resize(app->width(), height);
         QTest::qWait(200);
         const auto& ui = app->widgets();
-        const int keys_bottom = ui.display_controls->mapTo(ui.info_panel.data(), QPoint(0, ui.display_controls->height())).y();
+        const int keys_bottom =
+            ui.display_controls->mapTo(ui.info_panel.data(), QPoint(0, ui.display_controls->height())).y();
         EXPECT_LE(keys_bottom, ui.info_panel->height()) << "window height " << height;
         EXPECT_GE(app->panel().text_font_size(), 7);
         EXPECT_LE(app->panel().move_list_lines(), std::max(last_lines, 4));

@@ -1,5 +1,5 @@
-// SAVE with a real session and real files: the game written as PGN, the status that names the file,
-// and the error box when the file cannot be written.
+// SAVE and OPEN with a real session and real files: the game written as PGN, a game read back as a
+// replay that the keys step through, a position file, and the error boxes.
 
 #include "ui/games/games_view.h"
 
@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
+#include <fstream>
 
+#include "core/chess/fen.h"
 #include "core/game/game_session.h"
 #include "support/file_text.h"
 #include "support/open_dialog.h"
@@ -22,9 +24,14 @@ namespace fs = std::filesystem;
 
 class GamesViewTest : public ::testing::Test {
 protected:
-    GamesViewTest() : session(SessionEngine{}, std::nullopt), view(&window, session, [this](const std::string& text) {
-                          status = text;
-                      }) {
+    GamesViewTest()
+        : session(SessionEngine{}, std::nullopt),
+          view(&window, session,
+               GamesView::Hooks{[this](const std::string& text) { status = text; },
+                                [this] {
+                                    for (const SessionEvent& event : session.take_events())
+                                        if (event.kind == SessionEvent::Kind::status) status = event.text;
+                                }}) {
         session.set_play_mode(PlayMode::human_vs_human);
         session.new_game(chess::WHITE);
     }
@@ -37,6 +44,24 @@ protected:
         });
         view.save_game();
         return asked;
+    }
+
+    // OPEN answered with a file of `text` called `name`; with `box`, the title and text of the box
+    // that must follow.
+    std::string open(const std::string& name, const std::string& text, bool box_expected = false) {
+        const fs::path file = folder.path() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        view.set_file_chooser([file](const FileQuestion&) { return std::optional(file); });
+        std::string box;
+        if (box_expected) {
+            testing::when_open<ConsoleDialog>([&](ConsoleDialog& dialog) {
+                box = dialog.findChild<QLabel*>("title")->text().toStdString() + ": " +
+                      dialog.findChild<QLabel*>("message")->text().toStdString();
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            });
+        }
+        view.open_game();
+        return box;
     }
 
     testing::TempFolder folder;
@@ -70,6 +95,53 @@ TEST_F(GamesViewTest, CancelWritesNothingAndAnUnwritableFileSaysSo) {
     (void)save_to(folder.path() / "no such folder" / "game.pgn");
     EXPECT_EQ(box, "SAVE ERROR");
     EXPECT_EQ(status, "");
+}
+
+TEST_F(GamesViewTest, AnOpenedGameIsAReplayAtItsEndThatTheKeysStepThrough) {
+    EXPECT_EQ(open("mate.pgn", "[White \"Fool\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n"), "");
+    EXPECT_EQ(status, "GAME OPENED: MATE.PGN");
+    EXPECT_EQ(session.replay_position(), 4);
+    EXPECT_EQ(session.game_headers().at("White"), "Fool");
+    EXPECT_TRUE(session.game().game_over);
+    view.step_replay(-1);
+    EXPECT_EQ(session.replay_position(), 3);
+    EXPECT_EQ(chess::write_fen(session.game().board).substr(0, 8), "rnbqkbnr") << "Black's queen is home again";
+    EXPECT_FALSE(session.human_move(chess::H7, chess::H6, "")) << "a replay is not played on";
+    view.jump_replay(0);
+    EXPECT_EQ(session.replay_position(), 0);
+    view.step_replay(-1);
+    EXPECT_EQ(session.replay_position(), 0) << "the start is the start";
+    view.jump_replay(std::nullopt);
+    EXPECT_EQ(session.replay_position(), 4);
+
+    session.new_game(chess::WHITE);
+    ASSERT_TRUE(session.human_move(chess::E2, chess::E4, ""));
+    view.step_replay(-1);
+    EXPECT_FALSE(session.replay_position()) << "a live game's keys do nothing";
+}
+
+TEST_F(GamesViewTest, APositionFileStartsAGameAndBadFilesChangeNothing) {
+    EXPECT_EQ(open("study.FEN", "# a study\n; from a book\n4k3/8/8/8/8/8/4P3/4K3\n"), "");
+    EXPECT_EQ(status, "POSITION OPENED: STUDY.FEN");
+    EXPECT_EQ(session.game().initial_fen, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_FALSE(session.replay_position());
+
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"empty.pgn", "no game here", "OPEN ERROR: The file does not contain a readable PGN game."},
+        {"kings.fen", "8/8/8/8/8/8/8/8 w - - 0 1\n",
+         "POSITION: The position is not legal (a king of each side, no king "
+         "in check on the side not to move)."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(open(c.name, c.text, true), c.box);
+        EXPECT_EQ(session.game().initial_fen, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1") << c.name << " changed the game";
+    }
+    EXPECT_EQ(open("nothing.epd", "\n", true).rfind("OPEN ERROR: No FEN or EPD position found", 0), 0u);
 }
 
 }  // namespace

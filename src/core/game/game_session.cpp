@@ -383,6 +383,8 @@ void GameSession::show_replay_position(int moves) {
     const int total = static_cast<int>(game_.move_history.size());
     if (total == 0) return;
     moves = std::clamp(moves, 0, total);
+    // A move clicked in a live game stops it there: no answer may land on a replayed position.
+    if (!replay_) _leave_live_game();
     auto board = chess::read_fen(game_.initial_fen);
     if (!board) return;
     std::optional<chess::Move> last;

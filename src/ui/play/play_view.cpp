@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "core/console/board_status.h"
 #include "core/console/console_options.h"
@@ -50,6 +51,7 @@ PlayView::PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, co
 
 void PlayView::console_built() {
     move_list_.set_box(ui_.move_list);
+    if (ui_.move_list) ui_.move_list->viewport()->installEventFilter(this);
     _update_header_status();
 }
 
@@ -197,6 +199,21 @@ void PlayView::square_clicked(chess::Square square) {
     }
 }
 
+void PlayView::show_move(int ply) {
+    selected_square_.reset();
+    session_.show_replay_position(ply);
+    apply_session_events();
+}
+
+bool PlayView::eventFilter(QObject* watched, QEvent* event) {
+    if (ui_.move_list && watched == ui_.move_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton)
+            if (const auto ply = move_list_.ply_at(click->position().toPoint())) show_move(*ply);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void PlayView::_complete_human_move(chess::Square from, chess::Square to, const std::string& promotion) {
     selected_square_.reset();
     if (!session_.human_move(from, to, promotion)) draw_board();
@@ -289,7 +306,7 @@ void PlayView::set_text_size(int size) {
 void PlayView::_redraw_move_list() {
     const ChessGame& game = session_.game();
     move_list_.redraw(game.san_history, game.initial_fen.find(" b ") != std::string::npos,
-                      options_.notation == "FIGURINES");
+                      options_.notation == "FIGURINES", session_.replay_position());
 }
 
 void PlayView::set_status(std::string text) {

@@ -29,8 +29,8 @@ class PlayView : public QObject {
     Q_OBJECT
 public:
     // `render_engine_output` redraws the engine output box.
-    PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, const ConsoleOptions& options,
-             bool tablet_mode, std::function<void()> render_engine_output);
+    PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, const ConsoleOptions& options, bool tablet_mode,
+             std::function<void()> render_engine_output);
 
     // The keys.
     void open_new_game_dialog();
@@ -61,6 +61,11 @@ public:
 
     // Draws what the session reports and starts or stops the timers it wants.
     void apply_session_events();
+    // A click on a move in the move list: that move's position, as a replay.
+    void show_move(int ply);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     [[nodiscard]] BoardScene _board_scene() const;

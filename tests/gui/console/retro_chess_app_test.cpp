@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <fstream>
 #include <set>
@@ -105,6 +106,26 @@ TEST_F(Console, MoveListInLetters) {
     app->set_notation("FIGURINES");
     EXPECT_EQ(app->play().move_list_text(), " 1.\t\u265Ef3");
     EXPECT_EQ(saved_settings()["ui"]["notation"], "FIGURINES");
+}
+
+TEST_F(Console, AClickOnAMoveShowsItsPositionAndTheReplayKeysStepOn) {
+    start({{"ui", {{"play_mode", "Human vs Human"}, {"notation", "LETTERS"}}}});
+    click(E2);
+    click(E4);
+    click(E7);
+    click(E5);
+    QTextEdit* list = app->widgets().move_list;
+    QTextCursor at_e4(list->document());
+    at_e4.setPosition(list->toPlainText().indexOf("e4") + 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cursorRect(at_e4).center());
+    EXPECT_EQ(app->session().replay_position(), 1);
+    EXPECT_EQ(app->play().status(), "REPLAY 1/2\nCONTINUE TO PLAY ON");
+    EXPECT_EQ(app->session().game().board.side_to_move(), chess::BLACK) << "the position after 1. e4";
+    app->widgets().replay_keys.at("\u25BA")->invoke();
+    EXPECT_EQ(app->session().replay_position(), 2);
+    click(D7);
+    click(D5);
+    EXPECT_EQ(app->session().game().move_history.size(), 2u) << "a replay is not played on";
 }
 
 TEST_F(Console, ClicksWaitWhileTheEngineHasTheMove) {

@@ -3,7 +3,8 @@
 # set to "Human vs Human" plays 1. e4 e5 by clicks (Left does nothing in this live game), SAVE opens
 # "SAVE CHESS GAME", a name without extension is typed, and the file written is a PGN game of those
 # moves with ".pgn" added. A new game, then OPEN reads the file back as a replay at its end: the
-# board changes from the start position, and Left steps back. Screenshots and the file stay in the
+# board changes from the start position, Left steps back to 1. e4, and CONTINUE with PLAY FROM HERE
+# lets the engine answer from there. Screenshots and the file stay in the
 # output folder.
 # Usage: games_on_disk.sh <kelmorathix executable> <output folder>
 set -euo pipefail
@@ -74,6 +75,20 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   sleep 0.8
   import -window root "$out/replay_back.png"
   (($(differs opened replay_back "$board_box") > 50)) || fail "Left did not step back in the replay"
+  # CONTINUE, at the end of the deck's first row: PLAY FROM HERE as White after 1. e4, and the engine
+  # answers for Black.
+  xdotool mousemove $((board_left + board_side * 622 / 502)) "$deck_y" click 1
+  timeout 15 xdotool search --sync --onlyvisible --name '^PLAY FROM HERE$' >/dev/null || fail "CONTINUE opened no dialog"
+  sleep 0.5
+  import -window root "$out/play_from_here.png"
+  xdotool key Return
+  answered=0
+  for _ in $(seq 40); do
+    sleep 0.5
+    import -window root "$out/played_on.png"
+    if (($(differs replay_back played_on "$board_box") > 50)); then answered=1; break; fi
+  done
+  ((answered)) || fail "the engine did not play on from the replayed position"
   "$bin_dir/x_close_window" "KELMORATHIX 3100"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
@@ -81,9 +96,9 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   trap - EXIT
   exit
 fi
-INSIDE_XVFB=1 timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+INSIDE_XVFB=1 timeout 180 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 [[ -f "$saved.pgn" ]] || fail "no $saved.pgn was written"
 grep -qx '\[Result "\*"\]' "$saved.pgn" || fail "the saved game has no Result tag"
 grep -qx '1. e4 e5 \*' "$saved.pgn" || fail "the saved game does not hold 1. e4 e5: $(cat "$saved.pgn")"
 tail -1 "$LOCALAPPDATA/KELMORATHIX/kelmorathix.log" | grep -q 'main loop ended, exiting' || fail "unexpected last log line"
-echo "played 1. e4 e5, saved it as $saved.pgn, opened it again and stepped back in the replay; screenshots in $out"
+echo "played 1. e4 e5, saved it as $saved.pgn, opened it again, stepped back in the replay and played on from there; screenshots in $out"

@@ -415,6 +415,23 @@ void GameSession::jump_replay(std::optional<int> position) {
     show_replay_position(position.value_or(static_cast<int>(game_.move_history.size())));
 }
 
+void GameSession::play_from_here(chess::Color side) {
+    if (!replay_) return;
+    const auto branch = static_cast<std::size_t>(*replay_);
+    mode_ = PlayMode::human_vs_engine;
+    user_side_ = side;
+    replay_.reset();
+    generation_.raise();
+    _stop_running_search();
+    _end_engine_turn();
+    // The board already shows the branch point; the start and the headers stay.
+    game_.move_history.resize(branch);
+    game_.san_history.resize(branch);
+    game_.refresh_status();
+    _board_changed();
+    maybe_engine_turn();
+}
+
 // ---- Levels, engine control and the game clock ----
 
 void GameSession::set_level(const std::string& level) {

@@ -100,6 +100,10 @@ public:
     // keys do nothing. `jump_replay` shows the start (0) or, with nothing, the last move.
     void step_replay(int delta);
     void jump_replay(std::optional<int> position);
+    // CONTINUE: the game goes on against the engine from the position shown, the user playing `side`;
+    // the moves after it are dropped for good. Nothing outside a replay. The caller puts the level or
+    // the clock in force first.
+    void play_from_here(chess::Color side);
     [[nodiscard]] std::optional<int> replay_position() const { return replay_; }
     // The engine plays when it is its turn in Human vs Engine and the game is not over.
     void maybe_engine_turn();

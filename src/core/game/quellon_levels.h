@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/text_helpers.h"
 
@@ -35,6 +36,13 @@ inline constexpr std::string_view DEFAULT_LEVEL = "Club";
     for (const QuellonLevel& level : LEVELS)
         if (level.name == name) return level;
     return std::nullopt;
+}
+
+// The level names in ladder order, as the level menus list them.
+[[nodiscard]] inline std::vector<std::string> level_names() {
+    std::vector<std::string> names;
+    for (const QuellonLevel& level : LEVELS) names.emplace_back(level.name);
+    return names;
 }
 
 // The status line after a level change: "CLUB 1617 ELO".

@@ -167,6 +167,7 @@ void RetroChessApp::build_ui() {
         {"FLIP", [this] { play_->flip_board(); }},
         {"OPEN", [this] { games_->open_game(); }},
         {"SAVE", [this] { games_->save_game(); }},
+        {"CONTINUE", [this] { games_->open_play_from_here(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},

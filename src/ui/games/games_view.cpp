@@ -11,6 +11,7 @@
 #include "core/game/game_pgn.h"
 #include "core/game/game_session.h"
 #include "ui/console_dialog.h"
+#include "ui/games/play_from_here_dialog.h"
 
 namespace kx {
 
@@ -123,6 +124,24 @@ void GamesView::step_replay(int delta) {
 
 void GamesView::jump_replay(std::optional<int> position) {
     session_.jump_replay(position);
+    _session_changed();
+}
+
+void GamesView::open_play_from_here() {
+    if (!session_.replay_position()) return;
+    PlayFromHereSetup setup;
+    setup.user_side = session_.user_side();
+    setup.quellon = session_.engine().is_quellon;
+    setup.level = session_.engine_control().level;
+    setup.engine_control_text = session_.engine_control_text();
+    setup.time_control = session_.clock().label();
+    setup.custom = session_.custom_time_control();
+    const auto choice = ask_play_from_here(window_, setup);
+    if (!choice || !session_.replay_position()) return;
+    if (setup.quellon) session_.set_level(choice->level);
+    if (choice->custom) session_.set_custom_time_control(choice->custom);
+    session_.set_time_control(choice->time_control);
+    session_.play_from_here(choice->side);
     _session_changed();
 }
 

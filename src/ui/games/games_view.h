@@ -1,7 +1,7 @@
 #pragma once
 // Games on disk and their replay: SAVE writes the game on the board as PGN that other programs read;
 // OPEN reads a PGN game (as a replay at its end) or the first position of a FEN or EPD file; the
-// replay keys and the arrow keys step through the game.
+// replay keys and the arrow keys step through the game; CONTINUE plays on from the position shown.
 //
 // User-interface thread only. The session must outlive the view.
 
@@ -43,6 +43,8 @@ public:
     // The replay keys (◄◄ ◄ ► ►►) and the arrow keys.
     void step_replay(int delta);
     void jump_replay(std::optional<int> position);
+    // CONTINUE: PLAY FROM HERE, then the game goes on against the engine from the position shown.
+    void open_play_from_here();
 
     void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
 

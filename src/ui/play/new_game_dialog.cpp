@@ -11,9 +11,9 @@
 #include "core/game/quellon_levels.h"
 #include "render/palette.h"
 #include "ui/console_dialog.h"
+#include "ui/play/time_control_menu.h"
 #include "ui/stepper.h"
 #include "ui/styled_option_menu.h"
-#include "ui/play/time_control_menu.h"
 
 namespace kx {
 
@@ -28,12 +28,6 @@ QHBoxLayout* _line(int gap) {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(ConsoleForm::px(gap));
     return line;
-}
-
-std::vector<std::string> _level_names() {
-    std::vector<std::string> names;
-    for (const QuellonLevel& level : LEVELS) names.emplace_back(level.name);
-    return names;
 }
 
 std::string _usable_without_clock(const std::string& mode) {
@@ -59,7 +53,7 @@ NewGameDialog::NewGameDialog(QWidget* parent, NewGameSetup setup)
 
     if (setup_.quellon) {
         add_row_title(row, "LEVEL");
-        level_ = new StyledOptionMenu(panel(), _level_names(), setup_.control.level, &colours());
+        level_ = new StyledOptionMenu(panel(), level_names(), setup_.control.level, &colours());
         level_->setObjectName("level");
         rows()->addWidget(level_, row++, 1, Qt::AlignLeft);
     } else {
@@ -92,8 +86,8 @@ void NewGameDialog::_build_control_rows(int& row) {
     QLabel* label = text_label(ascii_upper(setup_.engine_label), colours().CYAN, ENGINE_LABEL_POINTS, true);
     label->setObjectName("engine_label");
     rows()->addWidget(label, row++, 1);
-    control_ = new EngineControlRows(panel(), rows(), row, colours(), {NEW_GAME_CONTROL_CHOICES, STEPPER_FIELD_CHARS, true},
-                                     setup_.control);
+    control_ = new EngineControlRows(panel(), rows(), row, colours(),
+                                     {NEW_GAME_CONTROL_CHOICES, STEPPER_FIELD_CHARS, true}, setup_.control);
     remembered_ = dialog_remembered_control(setup_.control);
 }
 

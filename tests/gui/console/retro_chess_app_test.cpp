@@ -120,6 +120,7 @@ TEST_F(Console, AClickOnAMoveShowsItsPositionAndTheReplayKeysStepOn) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cursorRect(at_e4).center());
     EXPECT_EQ(app->session().replay_position(), 1);
     EXPECT_EQ(app->play().status(), "REPLAY 1/2\nCONTINUE TO PLAY ON");
+    EXPECT_EQ(app->widgets().play_from_here_button->state(), KeyState::normal) << "CONTINUE lights in a replay";
     EXPECT_EQ(app->session().game().board.side_to_move(), chess::BLACK) << "the position after 1. e4";
     app->widgets().replay_keys.at("\u25BA")->invoke();
     EXPECT_EQ(app->session().replay_position(), 2);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include "support/open_dialog.h"
 #include "support/temp_folder.h"
 #include "ui/console_dialog.h"
+#include "ui/games/play_from_here_dialog.h"
 
 namespace kx {
 namespace {
@@ -118,6 +121,23 @@ TEST_F(GamesViewTest, AnOpenedGameIsAReplayAtItsEndThatTheKeysStepThrough) {
     ASSERT_TRUE(session.human_move(chess::E2, chess::E4, ""));
     view.step_replay(-1);
     EXPECT_FALSE(session.replay_position()) << "a live game's keys do nothing";
+}
+
+TEST_F(GamesViewTest, PlayFromHereDropsTheLaterMovesAndPlaysOnAgainstTheEngine) {
+    (void)open("mate.pgn", "1. f3 e5 2. g4 Qh4# 0-1\n");
+    view.jump_replay(2);
+    testing::when_open<PlayFromHereDialog>([](PlayFromHereDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "PLAY FROM HERE");
+        dialog.sides()->button(chess::BLACK)->click();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    view.open_play_from_here();
+    EXPECT_FALSE(session.replay_position());
+    EXPECT_EQ(session.game().move_history, (std::vector<std::string>{"f2f3", "e7e5"})) << "the rest goes for good";
+    EXPECT_EQ(session.game().san_history.size(), 2u);
+    EXPECT_EQ(session.user_side(), chess::BLACK);
+    EXPECT_EQ(session.play_mode(), PlayMode::human_vs_engine);
+    EXPECT_FALSE(session.game().game_over);
 }
 
 TEST_F(GamesViewTest, APositionFileStartsAGameAndBadFilesChangeNothing) {

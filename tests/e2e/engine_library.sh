@@ -19,11 +19,6 @@ slow_engine="$bin_dir/fake_engine_normal"
 export FAKE_ENGINE_UCIOK_DELAY_MS=4000
 
 shot() { import -window root "$out/$1.png"; }
-# How many pixels differ between two screenshots inside a box "WxH+X+Y".
-differs() {
-  convert "$out/$1.png" "$out/$2.png" -compose difference -composite -crop "$3" +repage -colorspace Gray \
-    -threshold 8% -format '%[fx:round(mean*w*h)]' info:
-}
 fail() { echo "$*" >&2; exit 1; }
 # The value at a path of keys in the settings file, as JSON.
 setting() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1]))

@@ -16,11 +16,6 @@ echo '{"ui": {"engine_control": {"mode": "GAME CLOCK", "mode_without_clock": "FI
   >"$LOCALAPPDATA/KELMORATHIX/engine_config.json"
 
 shot() { import -window root "$out/$1.png"; }
-# How many pixels differ between two screenshots inside a box "WxH+X+Y".
-differs() {
-  convert "$out/$1.png" "$out/$2.png" -compose difference -composite -crop "$3" +repage -colorspace Gray \
-    -threshold 8% -format '%[fx:round(mean*w*h)]' info:
-}
 changed() { (($(differs "$@") > 80)); }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"

@@ -18,11 +18,6 @@ echo '{"ui": {"play_mode": "Human vs Human"}}' >"$LOCALAPPDATA/KELMORATHIX/engin
 saved="$out/first game"
 
 fail() { echo "$*" >&2; exit 1; }
-# How many pixels differ between two screenshots inside a box "WxH+X+Y".
-differs() {
-  convert "$out/$1.png" "$out/$2.png" -compose difference -composite -crop "$3" +repage -colorspace Gray \
-    -threshold 8% -format '%[fx:round(mean*w*h)]' info:
-}
 source "$(dirname "$0")/../support/e2e_board.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then

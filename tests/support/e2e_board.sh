@@ -1,5 +1,13 @@
-# Sourced by the whole-program tests: finds the console's board on the screen.
+# Sourced by the whole-program tests: finds the console's board on the screen, and compares
+# screenshots.
 #
+# differs A B BOX: how many pixels differ between the screenshots $out/A.png and $out/B.png inside a
+# box "WxH+X+Y" ($out is the calling test's output folder).
+differs() {
+  convert "$out/$1.png" "$out/$2.png" -compose difference -composite -crop "$3" +repage -colorspace Gray \
+    -threshold 8% -format '%[fx:round(mean*w*h)]' info:
+}
+
 # wait_for_board SHOT: takes screenshots into SHOT until the board's light squares stand at the same
 # place in two shots in a row (a busy machine draws and lays out the console late), at most 30 s;
 # then sets board_side, board_left and board_top. Fails with a message when no board appears.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/base/app_paths.h"
+#include "core/base/diagnostic_log.h"
 #include "core/base/text_helpers.h"
 #include "core/base/text_lines.h"
 #include "core/engine/engine_adapter.h"
@@ -20,14 +21,16 @@ std::optional<EngineSpec> _entry_from(const Json& value) {
     EngineSpec spec;
     spec.name = name->get<std::string>();
     spec.path = path->get<std::string>();
-    if (const auto options = value.find("options"); options != value.end() && options->is_object()) spec.options = *options;
+    if (const auto options = value.find("options"); options != value.end() && options->is_object())
+        spec.options = *options;
     if (const auto own_pace = value.find("own_pace"); own_pace != value.end() && own_pace->is_boolean())
         spec.own_pace = own_pace->get<bool>();
     return spec;
 }
 
 Json _entry_json(const EngineSpec& spec) {
-    return Json{{"name", spec.name.value_or("")}, {"path", spec.path}, {"options", spec.options}, {"own_pace", spec.own_pace}};
+    return Json{
+        {"name", spec.name.value_or("")}, {"path", spec.path}, {"options", spec.options}, {"own_pace", spec.own_pace}};
 }
 
 void _write_entries(Json& settings, const std::vector<EngineSpec>& list) {
@@ -45,7 +48,8 @@ bool _name_taken(const std::vector<EngineSpec>& list, std::string_view name, con
     return false;
 }
 
-std::string _checked_name(const std::vector<EngineSpec>& list, std::string_view wanted, const EngineSpec* except = nullptr) {
+std::string _checked_name(const std::vector<EngineSpec>& list, std::string_view wanted,
+                          const EngineSpec* except = nullptr) {
     const std::string name(trim(wanted));
     if (name.empty()) throw std::invalid_argument(NAME_NEEDED_ERROR);
     if (_name_taken(list, name, except)) throw std::invalid_argument(std::string(NAME_TAKEN_ERROR) + name + ".");
@@ -73,7 +77,8 @@ std::optional<EngineSpec> spec_from(const Json& value) {
     const auto path = value.find("path");
     if (path == value.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) return std::nullopt;
     EngineSpec spec = spec_from(std::filesystem::path(path->get<std::string>()));
-    if (const auto options = value.find("options"); options != value.end() && options->is_object()) spec.options = *options;
+    if (const auto options = value.find("options"); options != value.end() && options->is_object())
+        spec.options = *options;
     if (const auto own_pace = value.find("own_pace"); own_pace != value.end() && own_pace->is_boolean())
         spec.own_pace = own_pace->get<bool>();
     return spec;
@@ -104,11 +109,13 @@ std::optional<EngineSpec> find(const Json& settings, std::string_view name) {
     return std::nullopt;
 }
 
-std::string label(const EngineSpec& spec) {
-    return spec.name ? *spec.name : label(std::filesystem::path(spec.path));
-}
+std::string label(const EngineSpec& spec) { return spec.name ? *spec.name : label(std::filesystem::path(spec.path)); }
 
 std::string label(const std::filesystem::path& bare_file) { return bare_file.stem().string(); }
+
+std::string label(const std::filesystem::path& file, const std::optional<EngineSpec>& entry) {
+    return entry ? label(*entry) : label(file);
+}
 
 std::string file_stem(const EngineSpec& spec) {
     std::string stem;
@@ -202,6 +209,13 @@ Json merged_option_values(const Json& before, const Json& chosen, const UciOptio
         if (!find_option(advertised, name) && !merged.contains(name)) merged[name] = value;
     }
     return merged;
+}
+
+int apply_saved_options(EngineAdapter& adapter, const Json& options, std::string_view engine_label) {
+    const int applied = apply_options(adapter, options);
+    if (applied)
+        diagnostic_log("applied " + std::to_string(applied) + " saved UCI option(s) to " + std::string(engine_label));
+    return applied;
 }
 
 int apply_options(EngineAdapter& adapter, const Json& options) {

@@ -45,6 +45,8 @@ inline constexpr const char* UNNAMED_ENGINE = "engine";
 // The saved name, else the file's base name without its extension.
 [[nodiscard]] std::string label(const EngineSpec& spec);
 [[nodiscard]] std::string label(const std::filesystem::path& bare_file);
+// An engine started from `file`, as a saved engine when `entry` is one.
+[[nodiscard]] std::string label(const std::filesystem::path& file, const std::optional<EngineSpec>& entry);
 // The label made safe inside a file name: runs of anything but ASCII letters, digits, "." and "-"
 // become one "_", none at either end; "engine" when nothing is left.
 [[nodiscard]] std::string file_stem(const EngineSpec& spec);
@@ -76,5 +78,8 @@ void remember_uci_options(Json& settings, const std::filesystem::path& engine_fi
 // Sends each value whose option the engine advertises (buttons skipped) in the saved order; a
 // refusal is passed over. Returns how many the engine accepted.
 int apply_options(EngineAdapter& adapter, const Json& options);
+// The values a starting engine gets (a saved engine's own, or those remembered for its file), with
+// "applied {n} saved UCI option(s) to {label}" in the diagnostic log when any was accepted.
+int apply_saved_options(EngineAdapter& adapter, const Json& options, std::string_view engine_label);
 
 }  // namespace kx

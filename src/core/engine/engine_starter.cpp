@@ -47,8 +47,7 @@ EngineStartOutcome start_engine(const EngineStartRequest& request) {
         return _failure(INVALID_ENGINE_TITLE, INVALID_ENGINE_TEXT, std::move(reason));
     }
     try {
-        const int applied = apply_options(*adapter, request.entry ? request.entry->options : request.remembered_options);
-        if (applied) diagnostic_log("applied " + std::to_string(applied) + " saved UCI option(s) to " + label);
+        (void)apply_saved_options(*adapter, request.entry ? request.entry->options : request.remembered_options, label);
         diagnostic_log("engine started: '" + adapter->engine_name() + "' (" + _seconds(_since(start), 1) + "s)");
         return {adapter, {}, {}, {}};
     } catch (const std::exception& error) {

@@ -29,11 +29,11 @@ inline constexpr const char* ENGINE_ERROR_TEXT = "The engine could not be starte
 
 struct EngineStartRequest {
     std::filesystem::path path;
-    std::optional<EngineSpec> entry;  // a saved engine, sent its own options
+    std::optional<EngineSpec> entry;           // a saved engine, sent its own options
     Json remembered_options = Json::object();  // for a bare file: the values remembered for it
     double handshake_timeout = 0.0;
 
-    [[nodiscard]] std::string label() const { return entry ? kx::label(*entry) : kx::label(path); }
+    [[nodiscard]] std::string label() const { return kx::label(path, entry); }
 };
 
 struct EngineStartOutcome {

@@ -6,7 +6,7 @@
 
 namespace kx {
 
-std::string SessionEngine::label() const { return entry ? kx::label(*entry) : kx::label(path); }
+std::string SessionEngine::label() const { return kx::label(path, entry); }
 
 SessionEngine make_session_engine(std::shared_ptr<EngineAdapter> adapter, const std::filesystem::path& path,
                                   std::optional<EngineSpec> entry, const DeliveredEngines& delivered) {
@@ -27,9 +27,9 @@ StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines
     try {
         engine.adapter =
             EngineAdapter::create(engine.path, EngineAdapter::handshake_timeout_for(engine.path, engine.own_pace()));
-        const int applied =
-            apply_options(*engine.adapter, engine.entry ? engine.entry->options : saved_uci_options(settings, engine.path));
-        if (applied) diagnostic_log("applied " + std::to_string(applied) + " saved UCI option(s) to " + engine.label());
+        (void)apply_saved_options(*engine.adapter,
+                                  engine.entry ? engine.entry->options : saved_uci_options(settings, engine.path),
+                                  engine.label());
         return started;
     } catch (const std::exception& error) {
         started.warning = start_failure_warning(engine.path, EngineAdapter::describe_start_error(error));

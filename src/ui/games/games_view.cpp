@@ -1,7 +1,5 @@
 #include "ui/games/games_view.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/base/atomic_file.h"
@@ -25,14 +23,14 @@ std::string _open_filters() {
            all_files_filter();
 }
 
-// The file's bytes; undecodable UTF-8 is left to the readers, which replace it.
-std::optional<std::string> _read_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// The file's bytes (the readers replace undecodable UTF-8), or the box saying why there are none.
+std::optional<std::string> _read_or_explain(const std::filesystem::path& file, QWidget* parent) {
+    try {
+        return chess::read_text_file(file);
+    } catch (const std::exception& error) {
+        (void)show_error(OPEN_ERROR_TITLE, error.what(), parent);
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -80,11 +78,8 @@ void GamesView::open_game() {
         open_position_file(*file);
         return;
     }
-    std::optional<std::string> text = _read_text(*file);
-    if (!text) {
-        (void)show_error(OPEN_ERROR_TITLE, "The file could not be read: " + file->string(), window_);
-        return;
-    }
+    const std::optional<std::string> text = _read_or_explain(*file, window_);
+    if (!text) return;
     const std::vector<chess::PgnGame> games = chess::read_pgn_games(*text, 1);
     // Text without a tag or a move is no game, even where the reader made one of it.
     if (games.empty() || (games.front().tags.empty() && games.front().moves.empty())) {
@@ -97,11 +92,8 @@ void GamesView::open_game() {
 }
 
 void GamesView::open_position_file(const std::filesystem::path& file) {
-    std::optional<std::string> text = _read_text(file);
-    if (!text) {
-        (void)show_error(OPEN_ERROR_TITLE, "The file could not be read: " + file.string(), window_);
-        return;
-    }
+    const std::optional<std::string> text = _read_or_explain(file, window_);
+    if (!text) return;
     const auto position = chess::parse_position_text(*text);
     if (!position) {
         (void)show_error(OPEN_ERROR_TITLE, position.error, window_);

@@ -89,24 +89,26 @@ ConsoleForm::ConsoleForm(QWidget* parent, std::string_view window_title, std::st
 
 const QuellonPalette& ConsoleForm::colours() const { return kx::palette(); }
 
-KeyCap* ConsoleForm::make_key(std::string_view caption, std::function<void()> command, int minimum_width) {
+KeyCap* ConsoleForm::make_key(std::string_view caption, std::function<void()> command, int minimum_width, int height,
+                              const std::string& cap_colour) {
     const DialogSettings& s = console_dialog::settings();
     const QuellonPalette& p = colours();
     const KeyCapLook look{std::string(caption),
                           s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE)),
-                          p.CONTROL,
+                          cap_colour.empty() ? p.CONTROL : cap_colour,
                           p.IVORY,
                           p.PANEL_DARK,
                           s.scale,
                           CapArrow::none};
-    auto* cap = new KeyCap(panel_, look, std::move(command), minimum_width);
+    auto* cap = new KeyCap(panel_, look, std::move(command), minimum_width, height);
     keys_.insert_or_assign(std::string(caption), cap);
     return cap;
 }
 
-KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> command, bool is_default) {
+KeyCap* ConsoleForm::add_key(std::string_view caption, std::function<void()> command, bool is_default,
+                             const std::string& cap_colour) {
     if (is_default) default_command_ = command;
-    KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH);
+    KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH, KEY_CAP_HEIGHT, cap_colour);
     keys_row_->addWidget(cap);
     return cap;
 }
@@ -131,6 +133,15 @@ QLabel* ConsoleForm::text_label(std::string_view text, const std::string& colour
 QRadioButton* ConsoleForm::choice_button(std::string_view text) { return console_choice_button(panel_, colours(), text); }
 
 void ConsoleForm::present() { present_console_window(*this, parent_window_); }
+
+void ConsoleForm::present_tool_window(QPoint place) {
+    setWindowFlag(Qt::Tool, true);
+    setWindowModality(Qt::NonModal);
+    adjustSize();
+    move(place);
+    show();
+    raise();
+}
 
 void ConsoleForm::allow_height_change() {
     const int shown_width = width();

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "ui/key_cap.h"
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -25,7 +27,6 @@ class QVBoxLayout;
 
 namespace kx {
 
-class KeyCap;
 struct QuellonPalette;
 
 class ConsoleForm : public QDialog {
@@ -54,10 +55,13 @@ protected:
     [[nodiscard]] QVBoxLayout* notes() const { return notes_; }
     [[nodiscard]] const QuellonPalette& colours() const;
 
-    // A key for the form to place itself; `key(caption)` finds it like the others.
-    KeyCap* make_key(std::string_view caption, std::function<void()> command, int minimum_width);
+    // A key for the form to place itself; `key(caption)` finds it like the others. `height` is scaled;
+    // `cap_colour` defaults to the console's key colour.
+    KeyCap* make_key(std::string_view caption, std::function<void()> command, int minimum_width,
+                     int height = KEY_CAP_HEIGHT, const std::string& cap_colour = {});
     // A key in the row at the bottom, after those added before it. The default key runs on Enter.
-    KeyCap* add_key(std::string_view caption, std::function<void()> command, bool is_default = false);
+    KeyCap* add_key(std::string_view caption, std::function<void()> command, bool is_default = false,
+                    const std::string& cap_colour = {});
     // A key at the left end of that row, after the left keys added before it.
     KeyCap* add_left_key(std::string_view caption, std::function<void()> command, bool is_default = false);
 
@@ -70,6 +74,9 @@ protected:
 
     // Places the built form over its parent and shows it.
     void present();
+    // Shows the built form at `place` as a tool window that is not modal and stays above its parent's
+    // window.
+    void present_tool_window(QPoint place);
     // Lets the user change the form's height (not its width) once it is presented.
     void allow_height_change();
 

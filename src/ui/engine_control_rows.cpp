@@ -11,6 +11,7 @@
 #include "ui/console_form.h"
 #include "ui/console_inputs.h"
 #include "ui/stepper.h"
+#include "ui/styled_option_menu.h"
 
 namespace kx {
 
@@ -23,7 +24,7 @@ constexpr int SECONDS_GAP = 6;
 
 EngineControlRows::EngineControlRows(QWidget* panel, QGridLayout* grid, int& row, const QuellonPalette& colours,
                                      const ControlRowsLook& look, const EngineControl& control)
-    : QObject(panel), choices_(look.choices) {
+    : QObject(panel), choices_(look.choices), remembered_(dialog_remembered_control(control)) {
     modes_ = new QButtonGroup(this);
     for (std::size_t i = 0; i < choices_.size(); ++i) {
         QRadioButton* button = console_choice_button(panel, colours, choices_[i].caption);
@@ -67,6 +68,25 @@ QRadioButton* EngineControlRows::mode_button(std::string_view mode) const {
 void EngineControlRows::select_mode(std::string_view mode) {
     mode_ = mode_button(mode) ? std::string(mode) : std::string(FIXED_DEPTH);
     mode_button(mode_)->setChecked(true);
+}
+
+void EngineControlRows::follow_clock_menu(const StyledOptionMenu* clock, bool fields_usable) {
+    const auto follow = [this, clock, fields_usable] {
+        std::string mode = mode_;
+        follow_clock(mode, remembered_, clock->value());
+        select_mode(mode);
+        set_fields_enabled(control_fields_enabled(clock->value()) && fields_usable);
+    };
+    connect(clock, &StyledOptionMenu::changed, this, follow);
+    follow();
+}
+
+EngineControl EngineControlRows::read_for_game(EngineControl control) const {
+    control = read(std::move(control));
+    const std::string& without_clock = control.mode == GAME_CLOCK ? remembered_ : control.mode;
+    control.mode_without_clock = without_clock.empty() || without_clock == GAME_CLOCK ? std::string(FIXED_DEPTH)
+                                                                                       : without_clock;
+    return control;
 }
 
 void EngineControlRows::_select_on_edit(Stepper* field, std::optional<double>& last, std::string_view mode) {

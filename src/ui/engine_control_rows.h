@@ -21,6 +21,7 @@ class QRadioButton;
 namespace kx {
 
 class Stepper;
+class StyledOptionMenu;
 struct QuellonPalette;
 
 inline constexpr double CONTROL_MIN_SECONDS = 0.1;
@@ -53,6 +54,12 @@ public:
     void set_fields_enabled(bool enabled);
     // `control` with the selected mode and the fields' values; a field without a number keeps its value.
     [[nodiscard]] EngineControl read(EngineControl control) const;
+    // Binds the rows to a game clock menu, now and at every change: a clock selects USE GAME CLOCK and
+    // greys the fields, "No Clock" brings back the control chosen before. `fields_usable` false keeps
+    // the fields grey (an engine that plays at its own pace).
+    void follow_clock_menu(const StyledOptionMenu* clock, bool fields_usable);
+    // `read`, with the control to come back to without a clock (a dialog starting a game).
+    [[nodiscard]] EngineControl read_for_game(EngineControl control) const;
 
     [[nodiscard]] QRadioButton* mode_button(std::string_view mode) const;
     [[nodiscard]] Stepper* depth_field() const { return depth_; }
@@ -63,6 +70,7 @@ private:
 
     ControlChoices choices_;
     std::string mode_;
+    std::string remembered_;  // the control USE GAME CLOCK stands in for
     QButtonGroup* modes_ = nullptr;
     Stepper* depth_ = nullptr;
     Stepper* time_ = nullptr;

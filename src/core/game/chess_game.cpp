@@ -32,6 +32,8 @@ std::string_view game_status_text(GameStatus status) {
             return "White time expired";
         case GameStatus::black_time_expired:
             return "Black time expired";
+        case GameStatus::position_ready:
+            return "Position ready";
     }
     return "Playing";
 }

@@ -31,10 +31,12 @@ enum class GameStatus {
     resigned,
     white_time_expired,
     black_time_expired,
+    position_ready,  // a game begun from a set-up position, before its first move
 };
 
 // "Ready", "New game", "Playing", "Checkmate", "Stalemate", "Draw by insufficient material",
-// "Draw by 75-move rule", "Draw by repetition", "Resigned", "White time expired", "Black time expired".
+// "Draw by 75-move rule", "Draw by repetition", "Resigned", "White time expired", "Black time expired",
+// "Position ready".
 [[nodiscard]] std::string_view game_status_text(GameStatus status);
 
 class ChessGame {

@@ -35,6 +35,7 @@ std::string game_result(const ChessGame& game, chess::Color user_side) {
         case GameStatus::ready:
         case GameStatus::new_game:
         case GameStatus::playing:
+        case GameStatus::position_ready:
             break;
     }
     return UNFINISHED;

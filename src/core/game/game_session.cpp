@@ -79,6 +79,8 @@ PlayState GameSession::play_state() const {
     state.human_vs_engine = mode_ == PlayMode::human_vs_engine;
     state.user_to_move = user_to_move();
     state.game_over = game_.game_over;
+    state.replay = replay_.has_value();
+    state.setup = in_setup();
     return state;
 }
 
@@ -113,7 +115,8 @@ void GameSession::set_engine_entry(std::optional<EngineSpec> entry) {
 }
 
 void GameSession::_board_changed() {
-    if (clock_.has_clock() && !game_.game_over) _start_clock();
+    // A replayed or edited board is no game in progress: its clock must not run.
+    if (clock_.has_clock() && !game_.game_over && !replay_ && !in_setup()) _start_clock();
     _emit(SessionEvent::Kind::board_changed);
 }
 
@@ -122,7 +125,7 @@ void GameSession::_board_changed() {
 void GameSession::maybe_engine_turn() {
     // A finished game has no engine's turn: the status line keeps showing how it ended. A replay
     // shows a position without playing on it.
-    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over || replay_) return;
+    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over || replay_ || in_setup()) return;
     engine_turn_running_ = true;
     _board_changed();
     _engine_move();
@@ -264,7 +267,7 @@ void GameSession::_announce_result() {
 // ---- The keys ----
 
 bool GameSession::human_move(chess::Square from, chess::Square to, const std::string& promotion) {
-    if (replay_) return false;
+    if (replay_ || in_setup()) return false;
     const chess::Color moving = game_.board.side_to_move();
     if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) return false;
     _finish_clock_move(moving);
@@ -276,6 +279,7 @@ bool GameSession::human_move(chess::Square from, chess::Square to, const std::st
 }
 
 void GameSession::move_now() {
+    if (in_setup()) return;
     switch (move_now_plan(play_state()).action) {
         case MoveNowAction::answer_coach_no:  // the coach comes with its own feature
         case MoveNowAction::engine_turn:
@@ -296,7 +300,7 @@ void GameSession::move_now() {
 }
 
 void GameSession::take_back() {
-    if (replay_) return;
+    if (replay_ || in_setup()) return;
     generation_.raise();
     _stop_running_search();
     _end_engine_turn();
@@ -305,6 +309,7 @@ void GameSession::take_back() {
 }
 
 void GameSession::resign() {
+    if (in_setup()) return;
     if (!resign_allowed(game_.game_over, false, static_cast<int>(game_.move_history.size()))) return;
     generation_.raise();
     _stop_running_search();
@@ -317,6 +322,7 @@ void GameSession::resign() {
 }
 
 void GameSession::change_sides() {
+    if (in_setup()) return;
     generation_.raise();
     _stop_running_search();
     _end_engine_turn();
@@ -333,6 +339,7 @@ void GameSession::new_game(std::optional<chess::Color> human_color) {
     clock_.stopwatch_reset(false);
     game_.reset();
     replay_.reset();
+    before_setup_.reset();
     _engine_new_game();
     game_headers_.clear();
     if (human_color) user_side_ = *human_color;
@@ -351,6 +358,7 @@ void GameSession::_leave_live_game() {
 }
 
 void GameSession::load_game(const chess::PgnGame& pgn) {
+    cancel_setup();
     _leave_live_game();
     game_.reset();
     game_.board = pgn.start;
@@ -367,6 +375,7 @@ void GameSession::load_game(const chess::PgnGame& pgn) {
 
 std::optional<std::string> GameSession::start_from_position(const chess::Board& board) {
     if (!board.is_valid()) return std::string(ILLEGAL_POSITION_TEXT);
+    cancel_setup();
     _leave_live_game();
     game_.reset();
     game_.board = board;
@@ -381,7 +390,7 @@ std::optional<std::string> GameSession::start_from_position(const chess::Board& 
 
 void GameSession::show_replay_position(int moves) {
     const int total = static_cast<int>(game_.move_history.size());
-    if (total == 0) return;
+    if (total == 0 || in_setup()) return;
     moves = std::clamp(moves, 0, total);
     // A move clicked in a live game stops it there: no answer may land on a replayed position.
     if (!replay_) _leave_live_game();
@@ -416,7 +425,7 @@ void GameSession::jump_replay(std::optional<int> position) {
 }
 
 void GameSession::play_from_here(chess::Color side) {
-    if (!replay_) return;
+    if (!replay_ || in_setup()) return;
     const auto branch = static_cast<std::size_t>(*replay_);
     mode_ = PlayMode::human_vs_engine;
     user_side_ = side;
@@ -430,6 +439,58 @@ void GameSession::play_from_here(chess::Color side) {
     game_.refresh_status();
     _board_changed();
     maybe_engine_turn();
+}
+
+// ---- Position setup ----
+
+void GameSession::enter_setup() {
+    if (in_setup()) return;
+    _leave_live_game();
+    before_setup_ = GameBeforeSetup{game_, game_headers_, replay_};
+    _board_changed();
+}
+
+void GameSession::setup_edited(std::string_view status) {
+    game_.last_move.reset();
+    _board_changed();
+    if (!status.empty()) _status(status);
+}
+
+void GameSession::cancel_setup() {
+    if (!in_setup()) return;
+    game_ = std::move(before_setup_->game);
+    game_headers_ = std::move(before_setup_->headers);
+    replay_ = before_setup_->replay;
+    before_setup_.reset();
+    _board_changed();
+}
+
+bool GameSession::commit_setup(chess::Color side) {
+    if (!in_setup() || !game_.board.is_valid()) return false;
+    mode_ = PlayMode::human_vs_engine;
+    before_setup_.reset();
+    replay_.reset();
+    const chess::Board board = game_.board;
+    game_.reset();
+    game_.board = board;
+    game_.initial_fen = chess::write_fen(board);
+    // A set-up mate or stalemate is over at once; the engine is never asked to move in it.
+    game_.refresh_status();
+    if (!game_.game_over) game_.status = GameStatus::position_ready;
+    game_headers_.clear();
+    _engine_new_game();
+    user_side_ = side;
+    _end_engine_turn();
+    _board_changed();
+    const auto colour = [](chess::Color c) { return std::string(c == chess::WHITE ? "WHITE" : "BLACK"); };
+    _status(colour(board.side_to_move()) + " TO MOVE, YOU PLAY " + colour(side));
+    maybe_engine_turn();
+    return true;
+}
+
+void GameSession::set_user_side(chess::Color side) {
+    user_side_ = side;
+    _board_changed();
 }
 
 // ---- Levels, engine control and the game clock ----

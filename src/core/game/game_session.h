@@ -105,6 +105,23 @@ public:
     // the clock in force first.
     void play_from_here(chess::Color side);
     [[nodiscard]] std::optional<int> replay_position() const { return replay_; }
+
+    // ---- Position setup: the game's board becomes an editing board ----
+    // Leaves the live game (search, clock and the engine's turn end) and keeps the game as it stands,
+    // for `cancel_setup`. Nothing when setup is on. While it is on, nothing plays on the board.
+    void enter_setup();
+    [[nodiscard]] bool in_setup() const { return before_setup_.has_value(); }
+    // The board being edited; after each change `setup_edited` (no last move; a redraw, then `status`).
+    [[nodiscard]] chess::Board& setup_board() { return game_.board; }
+    void setup_edited(std::string_view status = {});
+    // The game exactly as it stood when setup began; setup ends.
+    void cancel_setup();
+    // A game from the board without moves or headers, against the engine, the user playing `side`;
+    // the engine moves at once when it is its turn. False (setup goes on) when the rules do not
+    // accept the position. The caller puts the clock in force first.
+    bool commit_setup(chess::Color side);
+    // YOU PLAY: the user's colour at once.
+    void set_user_side(chess::Color side);
     // The engine plays when it is its turn in Human vs Engine and the game is not over.
     void maybe_engine_turn();
     // A Quellon level name; unknown names are ignored. Saved.
@@ -123,6 +140,8 @@ public:
     void restore_game_clock(const Json& ui);
     // Asks for a redraw of everything the board shows (a view option changed).
     void refresh();
+    // The status line shows `text`, after what was reported before it.
+    void announce(std::string_view text) { _status(text); }
     // A started engine takes over: the old one's search and held move are void, it is closed, and the
     // new one waits for the user's next action. The status then names the new engine.
     void install_engine(SessionEngine engine);
@@ -162,6 +181,11 @@ public:
     [[nodiscard]] const std::map<std::string, std::string>& game_headers() const { return game_headers_; }
 
 private:
+    struct GameBeforeSetup {
+        ChessGame game;
+        std::map<std::string, std::string> headers;
+        std::optional<int> replay;
+    };
     struct HeldMove {
         std::string move;
         std::uint64_t generation = 0;
@@ -204,6 +228,7 @@ private:
     bool stopwatch_shown_ = false;
     PlayMode mode_ = PlayMode::human_vs_engine;
     std::optional<int> replay_;
+    std::optional<GameBeforeSetup> before_setup_;
     chess::Color user_side_ = chess::WHITE;
 
     GenerationCounter generation_;

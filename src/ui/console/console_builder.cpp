@@ -272,6 +272,16 @@ void _build_main_area(Build& build) {
                      [clicked = build.commands.square_clicked](std::optional<chess::Square> square, QPointF) {
                          if (square) clicked(*square);
                      });
+    if (build.commands.board_released)
+        QObject::connect(board, &BoardCanvas::left_released, board,
+                         [released = build.commands.board_released](std::optional<chess::Square> square, QPointF) {
+                             released(square);
+                         });
+    if (build.commands.board_right_pressed)
+        QObject::connect(board, &BoardCanvas::right_pressed, board,
+                         [pressed = build.commands.board_right_pressed](std::optional<chess::Square> square, QPointF) {
+                             pressed(square);
+                         });
     row->addWidget(board, 1);
 
     row->addSpacing(4);

@@ -31,6 +31,9 @@ struct ConsoleCommands {
     std::function<void()> toggle_backlight;
     std::function<void(int)> nudge_text;  // -1 or +1
     std::function<void(chess::Square)> square_clicked;
+    // The left button released and the right button pressed over the board (nothing off it).
+    std::function<void(std::optional<chess::Square>)> board_released;
+    std::function<void(std::optional<chess::Square>)> board_right_pressed;
 };
 
 struct ConsoleLook {

@@ -24,6 +24,7 @@
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
+#include "ui/setup/setup_view.h"
 #include "ui/play/play_view.h"
 
 namespace kx {
@@ -81,13 +82,26 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     games_ = std::make_unique<GamesView>(this, *session_,
                                          GamesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
                                                           [this] { play_->apply_session_events(); }});
+    setup_ = std::make_unique<SetupView>(this, *session_, *pieces_,
+                                         SetupView::Hooks{[this] { play_->apply_session_events(); },
+                                                          [this] { return _board_box_on_screen(); }});
+    connect(play_.get(), &PlayView::board_redrawn, setup_.get(), &SetupView::board_redrawn);
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
     _restore_window_geometry(ui);
 }
 
+std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
+    if (!ui_.board_canvas || !ui_.board_canvas->isVisible()) return std::nullopt;
+    const BoardGeometry board = ui_.board_canvas->board_geometry();
+    if (!board.has_board()) return std::nullopt;
+    const QPoint origin = ui_.board_canvas->mapToGlobal(QPoint(0, static_cast<int>(board.top)));
+    return QRect(origin, QSize(ui_.board_canvas->width(), static_cast<int>(board.side)));
+}
+
 RetroChessApp::~RetroChessApp() {
+    setup_.reset();
     engines_->shut_down();
     session_->shut_down();
 }
@@ -167,6 +181,7 @@ void RetroChessApp::build_ui() {
         {"FLIP", [this] { play_->flip_board(); }},
         {"OPEN", [this] { games_->open_game(); }},
         {"SAVE", [this] { games_->save_game(); }},
+        {"SETUP", [this] { setup_->enter_setup_mode(); }},
         {"CONTINUE", [this] { games_->open_play_from_here(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
@@ -182,7 +197,16 @@ void RetroChessApp::build_ui() {
     commands.toggle_rotation = [this] { engine_display_->toggle_rotation(); };
     commands.toggle_backlight = [this] { engine_display_->toggle_backlight(); };
     commands.nudge_text = [this](int step) { panel_->nudge_text_font(step); };
-    commands.square_clicked = [this](chess::Square square) { play_->square_clicked(square); };
+    commands.square_clicked = [this](chess::Square square) {
+        if (setup_->active())
+            setup_->board_pressed(square);
+        else
+            play_->square_clicked(square);
+    };
+    commands.board_released = [this](std::optional<chess::Square> square) { setup_->board_released(square); };
+    commands.board_right_pressed = [this](std::optional<chess::Square> square) {
+        setup_->board_right_pressed(square);
+    };
     build_console(*this, ui_, look, commands);
 
     engine_display_->attach(*ui_.engine_output, options_.scheme);

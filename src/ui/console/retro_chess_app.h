@@ -5,6 +5,7 @@
 // the features share and the window's own settings. Call only on the user-interface thread.
 
 #include <QMainWindow>
+#include <QRect>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class GameSession;
 class PanelFitter;
 class PieceTheme;
 class PlayView;
+class SetupView;
 
 inline constexpr int MIN_WINDOW_WIDTH = 900;
 inline constexpr int MIN_WINDOW_HEIGHT = 560;
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] PanelFitter& panel() { return *panel_; }
     [[nodiscard]] EnginesView& engines() { return *engines_; }
     [[nodiscard]] GamesView& games() { return *games_; }
+    [[nodiscard]] SetupView& setup() { return *setup_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -78,6 +81,8 @@ private:
     void _apply_saved_options(const Json& ui);
     void _restore_window_geometry(const Json& ui);
     void _save_window_geometry();
+    // The board canvas's width at the board's top and height, on the screen; nothing without a board.
+    [[nodiscard]] std::optional<QRect> _board_box_on_screen() const;
 
     std::optional<std::filesystem::path> settings_path_;
     std::unique_ptr<PieceTheme> pieces_;
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<EngineDisplayView> engine_display_;
     std::unique_ptr<EnginesView> engines_;
     std::unique_ptr<GamesView> games_;
+    std::unique_ptr<SetupView> setup_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

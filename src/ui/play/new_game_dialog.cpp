@@ -30,10 +30,6 @@ QHBoxLayout* _line(int gap) {
     return line;
 }
 
-std::string _usable_without_clock(const std::string& mode) {
-    return mode.empty() || mode == GAME_CLOCK ? std::string(FIXED_DEPTH) : mode;
-}
-
 }  // namespace
 
 NewGameDialog::NewGameDialog(QWidget* parent, NewGameSetup setup)
@@ -71,8 +67,7 @@ NewGameDialog::NewGameDialog(QWidget* parent, NewGameSetup setup)
             note->setObjectName("note");
             notes()->addWidget(note);
         }
-        connect(clock_, &StyledOptionMenu::changed, this, [this] { _follow_clock(); });
-        _follow_clock();
+        control_->follow_clock_menu(clock_, !setup_.own_pace);
     }
 
     add_key(
@@ -88,7 +83,6 @@ void NewGameDialog::_build_control_rows(int& row) {
     rows()->addWidget(label, row++, 1);
     control_ = new EngineControlRows(panel(), rows(), row, colours(),
                                      {NEW_GAME_CONTROL_CHOICES, STEPPER_FIELD_CHARS, true}, setup_.control);
-    remembered_ = dialog_remembered_control(setup_.control);
 }
 
 QRadioButton* NewGameDialog::side_button(chess::Color side) const {
@@ -104,14 +98,6 @@ QRadioButton* NewGameDialog::mode_button(std::string_view mode) const {
     return control_ ? control_->mode_button(mode) : nullptr;
 }
 
-void NewGameDialog::_follow_clock() {
-    const std::string& clock = clock_->value();
-    std::string mode = control_->mode();
-    follow_clock(mode, remembered_, clock);
-    control_->select_mode(mode);
-    control_->set_fields_enabled(control_fields_enabled(clock) && !setup_.own_pace);
-}
-
 void NewGameDialog::start_game() {
     if (is_finished()) return;
     NewGameChoice choice{chess::Color(std::max(0, sides_->checkedId())), setup_.control, clock_->value(),
@@ -119,8 +105,7 @@ void NewGameDialog::start_game() {
     if (setup_.quellon) {
         choice.control.level = level_->value();
     } else {
-        EngineControl& control = choice.control = control_->read(choice.control);
-        control.mode_without_clock = _usable_without_clock(control.mode == GAME_CLOCK ? remembered_ : control.mode);
+        const EngineControl& control = choice.control = control_->read_for_game(choice.control);
         if (const auto error = clockless_game_clock_error(control.mode, choice.time_control)) {
             (void)show_error(std::string(NEW_GAME_TITLE), std::string(*error), this);
             return;

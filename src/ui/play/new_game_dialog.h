@@ -87,10 +87,8 @@ public:
 
 private:
     void _build_control_rows(int& row);
-    void _follow_clock();
 
     NewGameSetup setup_;
-    std::string remembered_;
     QButtonGroup* sides_ = nullptr;
     EngineControlRows* control_ = nullptr;
     StyledOptionMenu* level_ = nullptr;

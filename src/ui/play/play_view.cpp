@@ -165,8 +165,9 @@ void PlayView::flip_board() {
 }
 
 void PlayView::square_clicked(chess::Square square) {
-    // Moves wait while the engine thinks; a replay shows positions without playing on them.
-    if (session_.engine_turn_running() || session_.replay_position()) return;
+    // Moves wait while the engine thinks; a replay shows positions without playing on them; an edited
+    // board takes its clicks elsewhere.
+    if (session_.engine_turn_running() || session_.replay_position() || session_.in_setup()) return;
     if (session_.play_mode() == PlayMode::human_vs_engine && !session_.user_to_move()) {
         set_status(std::string(ENGINE_TURN_WAIT_STATUS));
         return;
@@ -238,7 +239,7 @@ BoardScene PlayView::_board_scene() const {
     scene.pieces = board_pieces(game.board);
     scene.flipped = board_flipped_;
     scene.view = tablet_mode_ ? BoardView::maximized : BoardView::standard;
-    scene.selected = selected_square_;
+    if (!session_.in_setup()) scene.selected = selected_square_;
     if (game.last_move) scene.last_move = SquarePair{game.last_move->from(), game.last_move->to()};
     scene.indicator_mode = options_.indicator == "SQUARE" ? IndicatorMode::square : IndicatorMode::led;
     scene.led_level = options_.led_level == "DIM" ? LED_LEVELS[1] : LED_LEVELS[0];
@@ -275,6 +276,7 @@ void PlayView::_draw_all() {
     _set_game_header(game_header_text(session_.game_headers()));
     _redraw_move_list();
     render_engine_output_();
+    Q_EMIT board_redrawn();
 }
 
 void PlayView::draw_clock() {

@@ -64,6 +64,10 @@ public:
     // A click on a move in the move list: that move's position, as a replay.
     void show_move(int ply);
 
+Q_SIGNALS:
+    // Everything the board shows was drawn anew.
+    void board_redrawn();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -18,6 +19,7 @@
 #include "render/palette.h"
 #include "ui/console_dialog.h"
 #include "ui/console_inputs.h"
+#include "ui/console_scrollbar.h"
 #include "ui/key_cap.h"
 
 namespace kx {
@@ -151,6 +153,41 @@ void ConsoleForm::allow_height_change() {
     layout()->activate();
     setFixedWidth(shown_width);
     setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void ConsoleForm::scroll_rows_within(int height) {
+    auto* body = static_cast<QVBoxLayout*>(panel_->layout());
+    const int rows_height = rows_->sizeHint().height();
+    const int others = sizeHint().height() - rows_height;
+    if (others + rows_height <= height) return;
+    const int index = body->indexOf(rows_);
+    body->removeItem(rows_);
+    rows_->setParent(nullptr);
+    auto* holder = new QWidget(panel_);
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(px(4));
+    auto* area = new QScrollArea(holder);
+    area->setObjectName("scrolling_rows");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setStyleSheet(QString("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }")
+                            .arg(qstring(colours().PANEL_DARK)));
+    auto* content = new QWidget();
+    content->setLayout(rows_);  // takes the rows' widgets along
+    area->setWidget(content);
+    area->setMinimumWidth(content->sizeHint().width());
+    area->setFixedHeight(std::max(px(80), height - others));
+    line->addWidget(area);
+    auto* bar = new ConsoleScrollbar(holder, {}, &colours());
+    connect_scrollbar(*bar, *area);
+    line->addWidget(bar);
+    body->insertWidget(index, holder);
+    // The sizes are taken from the inside out, so that the form learns its new height at once.
+    for (QWidget* widget = panel_; widget; widget = widget == this ? nullptr : widget->parentWidget()) {
+        widget->layout()->invalidate();
+        widget->layout()->activate();
+    }
 }
 
 KeyCap* ConsoleForm::key(std::string_view caption) const {

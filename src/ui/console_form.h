@@ -79,6 +79,9 @@ protected:
     void present_tool_window(QPoint place);
     // Lets the user change the form's height (not its width) once it is presented.
     void allow_height_change();
+    // When the built form is taller than `height`, its rows scroll (with the console's scrollbar and
+    // the wheel) so that the form is `height` tall; the heading and the keys stay in view.
+    void scroll_rows_within(int height);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -69,6 +69,7 @@ PositionSetupWindow::PositionSetupWindow(QWidget* parent, PieceTheme& pieces, Se
     panel()->setMinimumWidth(SETUP_MIN_WIDTH);
     if (!content_.sizes.compact) {
         QLabel* help = text_label(SETUP_HELP_TEXT, colours().CYAN, HELP_POINTS);
+        help->setObjectName("help");
         help->setWordWrap(true);
         rows()->addWidget(help, 0, 0, 1, 2);
     }
@@ -79,6 +80,7 @@ PositionSetupWindow::PositionSetupWindow(QWidget* parent, PieceTheme& pieces, Se
     _build_engine(row);
     add_left_key("CANCEL", [this] { finish(false); });
     add_key(START_PLAYING_KEY, [this] { commands_.start(); }, false, colours().CONTROL_ACTIVE);
+    if (content_.height_limit > 0) scroll_rows_within(content_.height_limit);
     // Closing the window, Escape or CANCEL: the board goes back as it was.
     connect(this, &ConsoleForm::form_finished, this, [this] {
         if (!accepted() && commands_.cancel) commands_.cancel();

@@ -43,6 +43,7 @@ struct SetupWindowContent {
     std::string time_control{NO_CLOCK};
     std::optional<CustomTimeControl> custom;
     SetupPaletteSizes sizes;
+    int height_limit = 0;  // taller content scrolls; 0: no limit
 };
 
 struct SetupWindowCommands {

@@ -70,6 +70,7 @@ void SetupView::_open_palette() {
     content.time_control = session_.clock().label();
     content.custom = session_.custom_time_control();
     content.sizes = setup_palette_sizes(screen.height());
+    content.height_limit = setup_palette_height_limit(screen.height());
 
     SetupWindowCommands commands;
     commands.choose_piece = [this](chess::Piece piece) { _edit([this, piece] { setup_.select_piece(piece); }); };
@@ -90,17 +91,21 @@ void SetupView::_open_palette() {
     commands.cancel = [this] { cancel_setup(); };
     palette_ = new PositionSetupWindow(window_, pieces_, std::move(content), std::move(commands));
     palette_->show_board(setup_.board());
+    palette_->present_tool_window(_palette_place());
+    // Shown, the window has its final size (fonts and styles are applied then); keep it on the screen.
+    palette_->move(_palette_place());
+}
 
-    // The window knows its size only once it is laid out.
-    palette_->adjustSize();
+QPoint SetupView::_palette_place() const {
+    const QRect screen = _screen_box();
     std::optional<WindowGeometry> board;
     if (hooks_.board_box)
         if (const auto box = hooks_.board_box()) board = WindowGeometry{box->width(), box->height(), box->x(), box->y()};
     const QPoint corner = window_->window()->frameGeometry().topLeft();
-    const ScreenPoint place =
-        setup_palette_position(board, {corner.x(), corner.y()}, {palette_->width(), palette_->height()},
-                               {screen.width(), screen.height()});
-    palette_->present_tool_window(QPoint(place.x, place.y));
+    const QSize size = palette_->isVisible() ? palette_->frameGeometry().size() : palette_->sizeHint();
+    const ScreenPoint place = setup_palette_position(board, {corner.x(), corner.y()}, {size.width(), size.height()},
+                                                     {screen.width(), screen.height()});
+    return {place.x, place.y};
 }
 
 void SetupView::_close_palette() {

@@ -70,6 +70,8 @@ public:
 private:
     void _open_palette();
     void _close_palette();
+    // Beside the board, on the screen, for the window's size now.
+    [[nodiscard]] QPoint _palette_place() const;
     // Runs `change` on the setup, then draws what the session reports.
     void _edit(const std::function<void()>& change);
     void _changed();

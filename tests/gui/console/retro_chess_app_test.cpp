@@ -72,7 +72,8 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     auto& keys = app->widgets().deck_keys;
     ASSERT_EQ(keys.size(), 17u);
     const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP",
-                                        "OPEN",     "SAVE",     "ENGINE",   "ENGINE SETTINGS", "BOOK"};
+                                        "OPEN",     "SAVE",     "SETUP",    "ENGINE",          "ENGINE SETTINGS",
+                                        "BOOK"};
     for (const auto& [caption, key] : keys) EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "support/open_dialog.h"
 #include "support/temp_folder.h"
 #include "ui/console_dialog.h"
+#include "ui/console_scrollbar.h"
 #include "ui/engine_control_rows.h"
 #include "ui/play/time_control_menu.h"
 #include "ui/setup/position_setup_window.h"
@@ -194,6 +196,35 @@ TEST_F(SetupViewTest, CancelAndClosingTheWindowPutTheGameBack) {
     drain();
     EXPECT_EQ(view.palette(), nullptr) << "a new game ends setup and its window";
     EXPECT_EQ(session.game().fen(), write_fen(Board()));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+using namespace chess;
+
+// A screen too low for the whole window: the rows scroll inside the limit and the keys still work.
+TEST(PositionSetupWindowTest, RowsScrollOnALowScreen) {
+    PieceTheme pieces;
+    SetupWindowContent content;
+    content.sizes = setup_palette_sizes(600);
+    content.height_limit = setup_palette_height_limit(600);
+    bool started = false;
+    SetupWindowCommands commands;
+    commands.start = [&started] { started = true; };
+    PositionSetupWindow window(nullptr, pieces, content, commands);
+    window.adjustSize();
+    EXPECT_TRUE(content.sizes.compact);
+    EXPECT_LE(window.height(), content.height_limit);
+    EXPECT_NE(window.findChild<QScrollArea*>("scrolling_rows"), nullptr);
+    EXPECT_NE(window.findChild<ConsoleScrollbar*>(), nullptr);
+    EXPECT_EQ(window.findChild<QLabel*>("help"), nullptr) << "no help line when compact";
+    ASSERT_NE(window.piece_key(BLACK_KING), nullptr);
+    window.key(START_PLAYING_KEY)->invoke();
+    EXPECT_TRUE(started);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // mode), or the first argument. Every mode records each command it receives, after the lines
 // "pid N" and "commands {KELMORATHIX_COMMANDS}", in the file named by FAKE_ENGINE_LOG when that is
 // set, so tests can assert the exact dialogue. FAKE_ENGINE_MOVE is the move it plays (e2e4 when
-// unset); FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode; FAKE_ENGINE_UCIOK_DELAY_MS
+// unset), or a comma-separated list of moves for its searches in turn (the last one repeats);
+// FAKE_ENGINE_SCORES likewise gives the centipawn score each search reports (10 + depth when unset); FAKE_ENGINE_THINK_MS sets the thinking time of the "book" mode; FAKE_ENGINE_UCIOK_DELAY_MS
 // holds back "uciok" (an engine that takes its time to start).
 //
 //   normal          a well-behaved engine with one option of every kind
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,18 +105,28 @@ long long number_after(const std::string& command, const std::string& word, long
     return fallback;
 }
 
-std::string best_move() {
-    const char* move = std::getenv("FAKE_ENGINE_MOVE");
-    return move ? move : "e2e4";
+int searches_started = 0;
+
+// The entry of a comma-separated list for the current search; the last entry repeats.
+std::optional<std::string> for_this_search(const char* list) {
+    if (!list) return std::nullopt;
+    std::istringstream entries(list);
+    std::string entry, last;
+    for (int i = 0; i < searches_started && std::getline(entries, entry, ','); ++i) last = entry;
+    return last;
 }
 
+std::string best_move() { return for_this_search(std::getenv("FAKE_ENGINE_MOVE")).value_or("e2e4"); }
+
 std::string info(long long depth, long long elapsed_ms) {
+    const auto score = for_this_search(std::getenv("FAKE_ENGINE_SCORES"));
     return "info depth " + std::to_string(depth) + " seldepth " + std::to_string(depth + 2) + " multipv 1 score cp " +
-           std::to_string(10 + depth) + " nodes " + std::to_string(1000 * depth) + " nps 200000 time " +
-           std::to_string(elapsed_ms) + " pv e2e4 e7e5 g1f3";
+           score.value_or(std::to_string(10 + depth)) + " nodes " + std::to_string(1000 * depth) +
+           " nps 200000 time " + std::to_string(elapsed_ms) + " pv " + best_move() + " e7e5 g1f3";
 }
 
 void search(std::string command) {
+    ++searches_started;
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -48,8 +48,11 @@ GameSession::GameSession(SessionEngine engine, std::optional<std::filesystem::pa
 
 GameSession::~GameSession() {
     generation_.raise();
-    if (search_active_ && engine_.adapter) engine_.adapter->stop_search();
+    if ((search_active_ || hint_search_.running() || analysis_search_.running()) && engine_.adapter)
+        engine_.adapter->stop_search();
     if (search_worker_.joinable()) search_worker_.join();
+    hint_search_.join();
+    analysis_search_.join();
 }
 
 void GameSession::shut_down() {
@@ -63,6 +66,9 @@ void GameSession::shut_down() {
     }
     if (search_worker_.joinable()) search_worker_.join();
     search_active_ = false;
+    hint_search_.abandon();
+    analysis_search_.abandon();
+    analysis_on_ = false;
 }
 
 std::vector<SessionEvent> GameSession::take_events() { return std::exchange(events_, {}); }
@@ -81,6 +87,8 @@ PlayState GameSession::play_state() const {
     state.game_over = game_.game_over;
     state.replay = replay_.has_value();
     state.setup = in_setup();
+    state.coach_question = coach_question_stands();
+    state.analysis_on = analysis_on_;
     return state;
 }
 
@@ -91,6 +99,9 @@ std::string GameSession::engine_control_text() const {
 void GameSession::refresh() { _board_changed(); }
 
 void GameSession::install_engine(SessionEngine engine) {
+    stop_analysis(true);
+    _clear_hint();
+    _forget_coach();
     generation_.raise();
     _stop_running_search();
     _end_engine_turn();
@@ -99,6 +110,8 @@ void GameSession::install_engine(SessionEngine engine) {
     // The old search ends with its engine; its answer is void and must not start the new engine.
     if (search_worker_.joinable()) search_worker_.join();
     search_active_ = false;
+    hint_search_.abandon();
+    analysis_search_.abandon();
     {
         std::lock_guard lock(results_mutex_);
         results_.clear();
@@ -125,7 +138,10 @@ void GameSession::_board_changed() {
 void GameSession::maybe_engine_turn() {
     // A finished game has no engine's turn: the status line keeps showing how it ended. A replay
     // shows a position without playing on it.
-    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over || replay_ || in_setup()) return;
+    if (in_setup()) return;
+    // While analysis is on the engine does not play: it follows the board.
+    if (analysis_on_) return _follow_analysis();
+    if (mode_ != PlayMode::human_vs_engine || user_to_move() || game_.game_over || replay_) return;
     engine_turn_running_ = true;
     _board_changed();
     _engine_move();
@@ -137,6 +153,14 @@ void GameSession::_engine_move() {
         _end_engine_turn();
         _status(ENGINE_ERROR_STATUS);
         return;
+    }
+    _clear_hint();
+    // A hint still searching is for a position that is gone; its answer will be dropped.
+    if (hint_search_.running()) engine_.adapter->stop_search();
+    // The coach's verdict stays on the display until the engine's next turn.
+    if (!coach_notice_.empty()) {
+        coach_notice_.clear();
+        _emit(SessionEvent::Kind::engine_output);
     }
     _start_clock();
     clock_.stopwatch_begin();
@@ -178,9 +202,11 @@ void GameSession::poll() {
         }
     }
     const std::int64_t now = now_();
+    _poll_teacher(now);
     if (result) {
         _handle_result(std::move(*result));
-    } else if (search_active_ && now - last_live_refresh_ms_ >= LIVE_PANEL_INTERVAL_MS) {
+    } else if ((search_active_ || hint_search_.running() || analysis_search_.running()) &&
+               now - last_live_refresh_ms_ >= LIVE_PANEL_INTERVAL_MS) {
         last_live_refresh_ms_ = now;
         _emit(SessionEvent::Kind::engine_output);
     }
@@ -211,6 +237,7 @@ void GameSession::_handle_result(EngineResult result) {
         case ResultVerdict::play:
             break;
     }
+    if (_coach_check(*result.move, result.generation)) return;
     std::int64_t target = 0;
     if (mode_ == PlayMode::human_vs_engine && !move_now_pressed_) {
         const chess::Color side = game_.board.side_to_move();
@@ -230,6 +257,8 @@ void GameSession::_finish_engine_move(const std::string& move, std::uint64_t gen
     _finish_clock_move(moving);
     if (game_.make_engine_move(move)) {
         engine_turn_running_ = false;
+        _clear_hint();
+        _remember_coach_expectation();
         _board_changed();
         _move_played(game_.last_move->from(), game_.last_move->to());
         _announce_result();
@@ -252,6 +281,7 @@ void GameSession::_stop_running_search() {
 }
 
 void GameSession::_engine_new_game() {
+    _forget_coach();
     if (!engine_.adapter) return;
     engine_.adapter->clear_search();
     _emit(SessionEvent::Kind::engine_output);
@@ -270,6 +300,7 @@ bool GameSession::human_move(chess::Square from, chess::Square to, const std::st
     if (replay_ || in_setup()) return false;
     const chess::Color moving = game_.board.side_to_move();
     if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) return false;
+    _clear_hint();
     _finish_clock_move(moving);
     _board_changed();
     _move_played(from, to);
@@ -280,8 +311,12 @@ bool GameSession::human_move(chess::Square from, chess::Square to, const std::st
 
 void GameSession::move_now() {
     if (in_setup()) return;
-    switch (move_now_plan(play_state()).action) {
-        case MoveNowAction::answer_coach_no:  // the coach comes with its own feature
+    const MoveNowPlan plan = move_now_plan(play_state());
+    if (plan.stop_analysis) stop_analysis(true);
+    switch (plan.action) {
+        case MoveNowAction::answer_coach_no:
+            _coach_play_on();
+            return;
         case MoveNowAction::engine_turn:
             maybe_engine_turn();
             return;
@@ -301,11 +336,13 @@ void GameSession::move_now() {
 
 void GameSession::take_back() {
     if (replay_ || in_setup()) return;
+    if (coach_question_stands()) return _coach_take_back();
     generation_.raise();
     _stop_running_search();
     _end_engine_turn();
     if (game_.take_back()) clock_.stopwatch_reset(!game_.move_history.empty());
     _board_changed();
+    _follow_analysis();
 }
 
 void GameSession::resign() {
@@ -332,6 +369,8 @@ void GameSession::change_sides() {
 }
 
 void GameSession::new_game(std::optional<chess::Color> human_color) {
+    stop_analysis(true);
+    _clear_hint();
     generation_.raise();
     _stop_running_search();
     _stop_clock();
@@ -359,6 +398,8 @@ void GameSession::_leave_live_game() {
 
 void GameSession::load_game(const chess::PgnGame& pgn) {
     cancel_setup();
+    stop_analysis(true);
+    _clear_hint();
     _leave_live_game();
     game_.reset();
     game_.board = pgn.start;
@@ -376,6 +417,8 @@ void GameSession::load_game(const chess::PgnGame& pgn) {
 std::optional<std::string> GameSession::start_from_position(const chess::Board& board) {
     if (!board.is_valid()) return std::string(ILLEGAL_POSITION_TEXT);
     cancel_setup();
+    stop_analysis(true);
+    _clear_hint();
     _leave_live_game();
     game_.reset();
     game_.board = board;
@@ -406,7 +449,9 @@ void GameSession::show_replay_position(int moves) {
     game_.last_move = last;
     replay_ = moves;
     game_.refresh_status();
+    _clear_hint();
     _board_changed();
+    _follow_analysis();
 }
 
 std::optional<int> GameSession::_replay_start() const {
@@ -445,6 +490,8 @@ void GameSession::play_from_here(chess::Color side) {
 
 void GameSession::enter_setup() {
     if (in_setup()) return;
+    stop_analysis(true);
+    _clear_hint();
     _leave_live_game();
     before_setup_ = GameBeforeSetup{game_, game_headers_, replay_};
     _board_changed();

@@ -27,11 +27,13 @@
 #include "core/chess/pgn_game.h"
 #include "core/chess/types.h"
 #include "core/game/chess_game.h"
+#include "core/game/coach.h"
 #include "core/game/engine_control.h"
 #include "core/game/game_clock.h"
 #include "core/game/human_think.h"
 #include "core/game/play_loop.h"
 #include "core/game/session_engine.h"
+#include "core/game/side_search.h"
 #include "core/game/time_control.h"
 
 namespace kx {
@@ -56,12 +58,27 @@ struct SessionEvent {
         engine_output,  // a search runs: its output is due (at most every LIVE_PANEL_INTERVAL_MS)
         checkmate,      // announced in a box; `user_won` tells who gave the mate
         resigned,       // the user resigned: announced in a box
+        indicators,     // the hint's blink or the coach's flash changed: the board and the COACH key are due
     };
     Kind kind = Kind::board_changed;
     std::string text{};
     chess::Square from = chess::A1;
     chess::Square to = chess::A1;
     bool user_won = false;
+};
+
+inline constexpr int HINT_MS = 4700;
+inline constexpr int HINT_BLINK_MS = 320;
+inline constexpr int ANALYSIS_DEPTH = 40;
+inline constexpr int ANALYSIS_SLICE_MS = 3000;
+
+// What the board shows besides the game: the hint's squares and the coach's better move, each with
+// its blink phase.
+struct TeachingMarks {
+    std::optional<std::pair<chess::Square, chess::Square>> hint;
+    bool hint_lit = false;
+    std::optional<std::pair<chess::Square, chess::Square>> coach;
+    bool coach_lit = false;
 };
 
 inline constexpr std::string_view ILLEGAL_POSITION_TEXT =
@@ -148,10 +165,34 @@ public:
     // The saved engine in use is now this entry (renamed, or its values saved under a new name).
     void set_engine_entry(std::optional<EngineSpec> entry);
 
+    // ---- The engine as a teacher: hints, the coach, analysis ----
+    // HINT: the engine's move for the position shown blinks on the board for HINT_MS.
+    void hint_move();
+    // COACH: on or off, saved; off answers a standing question with NO.
+    void toggle_coach();
+    void restore_coach(const Json& ui);
+    // The YES and NO keys: the standing question's answer, or "NOTHING TO ANSWER".
+    void answer_yes();
+    void answer_no();
+    // ANALYZE: the engine analyses whatever the board shows until it is pressed again.
+    void analyze_position();
+    // Quiet stops leave the status line alone.
+    void stop_analysis(bool quiet);
+    [[nodiscard]] bool coach_enabled() const { return coach_enabled_; }
+    [[nodiscard]] bool analysis_on() const { return analysis_on_; }
+    [[nodiscard]] bool coach_question_stands() const { return !question_.empty(); }
+    // The LCD's question (the coach's), and the coach's verdict once the question is answered NO.
+    [[nodiscard]] const std::vector<std::string>& display_question() const { return question_; }
+    [[nodiscard]] const std::vector<std::string>& coach_notice() const { return coach_notice_; }
+    [[nodiscard]] TeachingMarks teaching_marks() const;
+
     // ---- What the window's timers call ----
     void poll();
     void tick();
-    [[nodiscard]] bool wants_poll() const { return search_active_ || held_move_.has_value(); }
+    [[nodiscard]] bool wants_poll() const {
+        return search_active_ || held_move_.has_value() || hint_search_.running() || analysis_search_.running() ||
+               hint_until_ms_ != 0 || coach_flash_since_ms_ != 0;
+    }
     [[nodiscard]] bool wants_tick() const { return clock_ticking_; }
     // Without a clock the move stopwatch is shown; its face is redrawn every CLOCK_TICK_MS.
     [[nodiscard]] bool stopwatch_shown() const { return stopwatch_shown_; }
@@ -210,6 +251,22 @@ private:
     void _board_changed();
     void _move_played(chess::Square from, chess::Square to);
     void _emit(SessionEvent::Kind kind) { events_.push_back(SessionEvent{kind}); }
+
+    // The teacher's part of the play loop (game_session_teacher.cpp).
+    [[nodiscard]] SearchRequest _search_request() const;
+    void _poll_teacher(std::int64_t now);
+    void _show_hint(const std::string& move);
+    void _clear_hint();
+    void _remember_coach_expectation();
+    // True while the question stands: the reply is held until YES or NO.
+    bool _coach_check(const std::string& move, std::uint64_t generation);
+    void _coach_take_back();
+    void _coach_play_on();
+    void _withdraw_question();
+    void _forget_coach();
+    void _follow_analysis();
+    void _start_analysis_slice();
+    void _analysis_slice_ended(SideSearchResult result);
     void _status(std::string_view text) {
         events_.push_back(SessionEvent{SessionEvent::Kind::status, std::string(text)});
     }
@@ -242,6 +299,27 @@ private:
     std::deque<EngineResult> results_;
 
     std::vector<SessionEvent> events_;
+
+    SideSearch hint_search_;
+    std::uint64_t hint_generation_ = 0;  // a hint asked before a new game or another engine is void
+    std::optional<std::pair<chess::Square, chess::Square>> hint_squares_;
+    std::int64_t hint_since_ms_ = 0;
+    std::int64_t hint_until_ms_ = 0;  // 0: no hint shown
+    bool hint_lit_ = false;
+
+    bool coach_enabled_ = false;
+    std::optional<CoachExpectation> coach_expectation_;
+    std::vector<std::string> coach_notice_;
+    std::optional<HeldMove> coach_held_reply_;
+    std::vector<std::string> question_;
+    std::optional<std::pair<chess::Square, chess::Square>> coach_squares_;
+    std::int64_t coach_flash_since_ms_ = 0;  // 0: not flashing
+    bool coach_lit_ = false;
+
+    bool analysis_on_ = false;
+    bool analysis_interrupted_ = false;
+    std::string analysis_fen_;
+    SideSearch analysis_search_;
 };
 
 }  // namespace kx

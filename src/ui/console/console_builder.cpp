@@ -151,7 +151,6 @@ void _build_info_panel(Build& build, QWidget* panel) {
         PushButtonStyle style = display_style;
         style.led = led;
         auto* key = new PushButton(nullptr, caption, command, style);
-        // The coach's keys come with the coach.
         if (!command) key->set_state(KeyState::disabled);
         return key;
     };
@@ -159,9 +158,9 @@ void _build_info_panel(Build& build, QWidget* panel) {
         display_key(build.look.output_view_caption, true, build.commands.cycle_output_view);
     build.ui.engine_rotate_button = display_key("ROTATE", true, build.commands.toggle_rotation);
     build.ui.engine_backlight_button = display_key("LIGHT", true, build.commands.toggle_backlight);
-    build.ui.coach_button = display_key("COACH", true, {});
-    build.ui.yes_button = display_key("YES", false, {});
-    build.ui.no_button = display_key("NO", false, {});
+    build.ui.coach_button = display_key("COACH", true, build.commands.toggle_coach);
+    build.ui.yes_button = display_key("YES", false, build.commands.answer_yes);
+    build.ui.no_button = display_key("NO", false, build.commands.answer_no);
     build.ui.display_controls =
         _centred_row(lower,
                      {build.ui.engine_output_view_button, build.ui.engine_rotate_button,

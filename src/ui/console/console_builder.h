@@ -30,6 +30,10 @@ struct ConsoleCommands {
     std::function<void()> toggle_rotation;
     std::function<void()> toggle_backlight;
     std::function<void(int)> nudge_text;  // -1 or +1
+    // The coach's keys under the LCD; dark without.
+    std::function<void()> toggle_coach;
+    std::function<void()> answer_yes;
+    std::function<void()> answer_no;
     std::function<void(chess::Square)> square_clicked;
     // The left button released and the right button pressed over the board (nothing off it).
     std::function<void(std::optional<chess::Square>)> board_released;

@@ -25,6 +25,7 @@
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
 #include "ui/setup/setup_view.h"
+#include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
 
 namespace kx {
@@ -67,6 +68,7 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     startup_warning_ = std::move(started.warning);
     session_ = std::make_unique<GameSession>(std::move(started.engine), settings_path_);
     session_->restore_engine_control(ui);
+    session_->restore_coach(ui);
     _apply_saved_options(ui);
 
     play_ =
@@ -86,6 +88,9 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
                                          SetupView::Hooks{[this] { play_->apply_session_events(); },
                                                           [this] { return _board_box_on_screen(); }});
     connect(play_.get(), &PlayView::board_redrawn, setup_.get(), &SetupView::board_redrawn);
+    teacher_ = std::make_unique<TeacherView>(*session_, ui_, [this] { play_->apply_session_events(); });
+    connect(play_.get(), &PlayView::board_redrawn, teacher_.get(), &TeacherView::update_keys);
+    connect(play_.get(), &PlayView::teaching_marks_drawn, teacher_.get(), &TeacherView::update_keys);
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
@@ -182,6 +187,8 @@ void RetroChessApp::build_ui() {
         {"OPEN", [this] { games_->open_game(); }},
         {"SAVE", [this] { games_->save_game(); }},
         {"SETUP", [this] { setup_->enter_setup_mode(); }},
+        {"HINT", [this] { teacher_->hint_move(); }},
+        {"ANALYZE", [this] { teacher_->analyze_position(); }},
         {"CONTINUE", [this] { games_->open_play_from_here(); }},
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
@@ -197,6 +204,9 @@ void RetroChessApp::build_ui() {
     commands.toggle_rotation = [this] { engine_display_->toggle_rotation(); };
     commands.toggle_backlight = [this] { engine_display_->toggle_backlight(); };
     commands.nudge_text = [this](int step) { panel_->nudge_text_font(step); };
+    commands.toggle_coach = [this] { teacher_->toggle_coach(); };
+    commands.answer_yes = [this] { teacher_->answer_yes(); };
+    commands.answer_no = [this] { teacher_->answer_no(); };
     commands.square_clicked = [this](chess::Square square) {
         if (setup_->active())
             setup_->board_pressed(square);
@@ -213,6 +223,7 @@ void RetroChessApp::build_ui() {
     engine_display_->update_keys();
     connect(ui_.control_panel, &ControlDeck::window_fit_wanted, this, [this] { panel_->refit_window_later(); });
     play_->console_built();
+    teacher_->update_keys();
     panel_->apply_panel_scale();
 }
 
@@ -226,6 +237,7 @@ void RetroChessApp::bind_shortcuts() {
     bind(QKeySequence(Qt::Key_T), [this] { play_->take_back(); });
     bind(QKeySequence(Qt::Key_F), [this] { play_->force_move(); });
     bind(QKeySequence(Qt::Key_B), [this] { play_->flip_board(); });
+    bind(QKeySequence(Qt::Key_H), [this] { teacher_->hint_move(); });
     bind(QKeySequence(Qt::Key_Left), [this] { games_->step_replay(-1); });
     bind(QKeySequence(Qt::Key_Right), [this] { games_->step_replay(1); });
 }

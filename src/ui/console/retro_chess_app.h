@@ -27,6 +27,7 @@ class PanelFitter;
 class PieceTheme;
 class PlayView;
 class SetupView;
+class TeacherView;
 
 inline constexpr int MIN_WINDOW_WIDTH = 900;
 inline constexpr int MIN_WINDOW_HEIGHT = 560;
@@ -67,6 +68,7 @@ public:
     [[nodiscard]] EnginesView& engines() { return *engines_; }
     [[nodiscard]] GamesView& games() { return *games_; }
     [[nodiscard]] SetupView& setup() { return *setup_; }
+    [[nodiscard]] TeacherView& teacher() { return *teacher_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<EnginesView> engines_;
     std::unique_ptr<GamesView> games_;
     std::unique_ptr<SetupView> setup_;
+    std::unique_ptr<TeacherView> teacher_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -33,7 +33,7 @@ EngineDisplayData EngineDisplayView::data() const {
     EngineDisplayData data;
     data.engine_name = session_.engine_label();
     data.role = engine_role({.match_on_display = false,
-                             .analysis_on = false,
+                             .analysis_on = session_.analysis_on(),
                              .human_vs_human = session_.play_mode() == PlayMode::human_vs_human,
                              .engine_plays_white = session_.user_side() == chess::BLACK,
                              .engine_turn = session_.engine_turn_running()});
@@ -48,6 +48,8 @@ EngineDisplayData EngineDisplayView::data() const {
         data.output = engine->get_output();
         data.timed_output = engine->get_timed_output();
     }
+    data.question = session_.display_question();
+    data.coach_notice = session_.coach_notice();
     return data;
 }
 

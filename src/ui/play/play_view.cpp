@@ -86,6 +86,10 @@ void PlayView::apply_session_events() {
             case Kind::resigned:
                 show_resigned(window_, session_.engine_label(), session_.engine_control_text());
                 break;
+            case Kind::indicators:
+                draw_board();
+                Q_EMIT teaching_marks_drawn();
+                break;
         }
     }
     _update_move_now_label();
@@ -243,6 +247,11 @@ BoardScene PlayView::_board_scene() const {
     if (game.last_move) scene.last_move = SquarePair{game.last_move->from(), game.last_move->to()};
     scene.indicator_mode = options_.indicator == "SQUARE" ? IndicatorMode::square : IndicatorMode::led;
     scene.led_level = options_.led_level == "DIM" ? LED_LEVELS[1] : LED_LEVELS[0];
+    const TeachingMarks marks = session_.teaching_marks();
+    if (marks.hint) scene.hint = SquarePair{marks.hint->first, marks.hint->second};
+    scene.hint_visible = marks.hint_lit;
+    if (marks.coach) scene.coach = SquarePair{marks.coach->first, marks.coach->second};
+    scene.coach_flash = marks.coach_lit;
     return scene;
 }
 
@@ -265,7 +274,9 @@ void PlayView::_draw_all() {
         situation.replay = std::pair(*shown, static_cast<int>(game.move_history.size()));
     situation.game_over = game.game_over;
     situation.game_status = game.status;
-    situation.engine_turn = session_.engine_turn_running();
+    // While the coach asks, the held reply waits: the question is what the status line shows.
+    situation.coach_question = session_.coach_question_stands();
+    situation.engine_turn = session_.engine_turn_running() && !situation.coach_question;
     situation.white_to_move = game.board.side_to_move() == chess::WHITE;
     const BoardStatus status = board_status(situation);
     set_status(status.text);

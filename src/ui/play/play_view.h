@@ -67,6 +67,8 @@ public:
 Q_SIGNALS:
     // Everything the board shows was drawn anew.
     void board_redrawn();
+    // The hint's blink or the coach's flash changed on the board.
+    void teaching_marks_drawn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

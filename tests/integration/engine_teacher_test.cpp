@@ -173,5 +173,27 @@ TEST_F(Teacher, StockfishGivesAHintAndAnalyses) {
     ASSERT_TRUE(poll_until([&] { return !session->engine().adapter->searching(); }));
 }
 
+TEST_F(Teacher, TheCoachCatchesAHungQueenAgainstStockfish) {
+    start("/usr/games/stockfish", fixed_depth(6));
+    session->toggle_coach();
+    // After 1. e4 e5 2. Nf3 Nc6 3. d4 exd4; MOVE NOW hands White to the engine, the user takes Black.
+    ASSERT_FALSE(session->start_from_position(
+        *read_fen("r1bqkbnr/pppp1ppp/2n5/8/3pP3/5N2/PPP2PPP/RNBQKB1R w KQkq - 0 4").value));
+    session->move_now();
+    ASSERT_TRUE(poll_until([&] {
+        now_ms += 60'000;
+        return moves() == 1;
+    }));
+    ASSERT_TRUE(session->human_move(D8, G5, ""));  // the bishop on c1 takes it
+    ASSERT_TRUE(poll_until([&] {
+        now_ms += 60'000;
+        return session->coach_question_stands() || moves() == 3;
+    }));
+    ASSERT_TRUE(session->coach_question_stands()) << ::testing::PrintToString(session->game().move_history);
+    EXPECT_EQ(session->display_question()[1].rfind("Qg5 LOSES ", 0), 0u) << session->display_question()[1];
+    session->answer_yes();
+    EXPECT_EQ(session->game().move_history.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kx

@@ -5,9 +5,12 @@
 namespace kx {
 
 std::string shortest_number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    std::string shortest = text;
+    shortest.erase(shortest.find_last_not_of('0') + 1);
+    if (shortest.back() == '.') shortest.pop_back();
+    return shortest == "-0" ? "0" : shortest;
 }
 
 std::string describe_settings(const MatchSettings& settings) {

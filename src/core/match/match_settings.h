@@ -17,7 +17,7 @@ struct MatchSettings {
     std::optional<TimeControlSpec> clock;
 };
 
-// 5.0 as "5", 2.5 as "2.5".
+// 5.0 as "5", 2.5 as "2.5"; at most four decimals (a clock of 2 seconds is 0.0333 minutes).
 [[nodiscard]] std::string shortest_number(double value);
 
 // The condition in words, as the PGN tag MatchCondition and the summary give it: "fixed depth 6",

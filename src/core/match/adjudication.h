@@ -25,8 +25,8 @@ struct ResignRule {
 };
 
 struct AdjudicationRules {
-    std::optional<DrawRule> draw;
-    std::optional<ResignRule> resign;
+    std::optional<DrawRule> draw{};
+    std::optional<ResignRule> resign{};
 };
 
 struct Adjudicated {

@@ -12,9 +12,9 @@ namespace kx {
 // fields moves, minutes, extra_moves, extra_minutes and increment_s of the spec; per_move_s is not
 // used by matches.
 struct MatchSettings {
-    std::optional<int> depth;
-    std::optional<int> movetime_ms;
-    std::optional<TimeControlSpec> clock;
+    std::optional<int> depth{};
+    std::optional<int> movetime_ms{};
+    std::optional<TimeControlSpec> clock{};
 };
 
 // 5.0 as "5", 2.5 as "2.5"; at most four decimals (a clock of 2 seconds is 0.0333 minutes).

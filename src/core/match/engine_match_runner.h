@@ -49,8 +49,8 @@ struct MatchOpening {
 };
 
 struct RunnerOptions {
-    MatchOpening opening;
-    AdjudicationRules adjudication;
+    MatchOpening opening{};
+    AdjudicationRules adjudication{};
     int no_move_grace_ms = NO_MOVE_GRACE_MS;
 };
 

@@ -89,6 +89,10 @@ private:
         game.number = number;
         std::tie(game.white, game.black) = series_.colours(number);
         RunnerOptions options{openings_.for_game(number), config_.adjudication};
+        // The engines' own limits follow them from colour to colour.
+        const bool first_has_white = number % 2 == 1;
+        options.own_limits[chess::WHITE] = config_.own_limits[first_has_white ? 0 : 1];
+        options.own_limits[chess::BLACK] = config_.own_limits[first_has_white ? 1 : 0];
         MatchEvent& last = game.last;
         EngineMatchRunner runner(game.white, game.black, config_.settings,
                                  [&last](MatchEvent event) {

@@ -256,12 +256,13 @@ EngineMatchRunner::Answer EngineMatchRunner::_ask(chess::Color side, const chess
 
 SearchLimits EngineMatchRunner::_limits(chess::Color side) const {
     SearchLimits limits;
+    const MatchSettings& settings = options_.own_limits[side] ? *options_.own_limits[side] : settings_;
     if (specs_[side].own_pace) {
         limits.own_pace = true;
-    } else if (settings_.depth) {
-        limits.depth = settings_.depth;
-    } else if (settings_.movetime_ms) {
-        limits.movetime_ms = *settings_.movetime_ms;
+    } else if (settings.depth) {
+        limits.depth = settings.depth;
+    } else if (settings.movetime_ms) {
+        limits.movetime_ms = *settings.movetime_ms;
     } else if (clock_) {
         limits.clock = clock_->go_arguments(side);
     }
@@ -270,7 +271,7 @@ SearchLimits EngineMatchRunner::_limits(chess::Color side) const {
 
 std::int64_t EngineMatchRunner::_patience_ms(chess::Color side, const SearchLimits& limits,
                                              const std::string& fen) const {
-    if (clock_) return clock_->remaining_ms(side) + FORFEIT_CLOSE_MS;
+    if (limits.kind() == SearchKind::clock) return clock_->remaining_ms(side) + FORFEIT_CLOSE_MS;
     if (limits.kind() == SearchKind::movetime) return limits.movetime_ms + options_.no_move_grace_ms;
     return std::llround(search_timeout_s(limits, fen) * 1000) + options_.no_move_grace_ms;
 }

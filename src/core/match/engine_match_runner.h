@@ -52,6 +52,9 @@ struct RunnerOptions {
     MatchOpening opening{};
     AdjudicationRules adjudication{};
     int no_move_grace_ms = NO_MOVE_GRACE_MS;
+    // A depth or move time of one side's own, in place of the game's (the headless runner's
+    // calibration matches); a clock stays the game's.
+    std::optional<MatchSettings> own_limits[2]{};
 };
 
 class EngineMatchRunner {

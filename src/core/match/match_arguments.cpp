@@ -43,12 +43,18 @@ std::string _value(const std::vector<std::string>& arguments, std::size_t& i, co
     return arguments[++i];
 }
 
-EngineSpec _engine(const std::vector<std::pair<std::string, std::string>>& pairs, const Json& settings) {
+MatchSettings _condition(const std::vector<std::pair<std::string, std::string>>& pairs);
+
+EngineSpec _engine(std::vector<std::pair<std::string, std::string>> pairs, const Json& settings,
+                   std::optional<MatchSettings>& own_limits) {
     EngineSpec spec;
     std::optional<std::string> name;
     Json options = Json::object();
+    std::vector<std::pair<std::string, std::string>> limits;
     for (const auto& [key, value] : pairs) {
-        if (key == "cmd") {
+        if (key == "st" || key == "depth") {
+            limits.emplace_back(key, value);
+        } else if (key == "cmd") {
             spec.path = value;
         } else if (key == "name") {
             name = value;
@@ -67,6 +73,7 @@ EngineSpec _engine(const std::vector<std::pair<std::string, std::string>>& pairs
     if (!std::filesystem::is_regular_file(spec.path, error)) _refuse("no engine file " + spec.path);
     if (name) spec.name = name;
     for (const auto& [key, value] : options.items()) spec.options[key] = value;
+    if (!limits.empty()) own_limits = _condition(limits);
     return spec;
 }
 
@@ -105,7 +112,7 @@ MatchSettings _condition(const std::vector<std::pair<std::string, std::string>>&
             _refuse("-each does not know " + key + "=");
         }
     }
-    if (given != 1) _refuse("-each wants exactly one of tc=, st= or depth=");
+    if (given != 1) _refuse("one of tc=, st= or depth= wanted, not more");
     return settings;
 }
 
@@ -152,7 +159,8 @@ HeadlessMatchConfig parse_match_arguments(const std::vector<std::string>& argume
         const std::string& option = arguments[i];
         if (option == "-engine") {
             if (engines == 2) _refuse("more than two -engine");
-            config.engines[engines++] = _engine(_pairs(arguments, i, option), settings);
+            config.engines[engines] = _engine(_pairs(arguments, i, option), settings, config.own_limits[engines]);
+            ++engines;
         } else if (option == "-each") {
             config.settings = _condition(_pairs(arguments, i, option));
             condition = true;

@@ -2,7 +2,8 @@
 // The command line of the headless match runner, in the style of the established command-line
 // match runners:
 //
-//   -engine cmd=PATH [name=NAME] [option.NAME=VALUE]...   (twice; conf=NAME takes a saved engine)
+//   -engine cmd=PATH [name=NAME] [option.NAME=VALUE]... [st=SECONDS | depth=N]
+//           (twice; conf=NAME takes a saved engine; st= or depth= there is that engine's own limit)
 //   -each tc=[MOVES/]SECONDS[+INC] | st=SECONDS | depth=N
 //   -games N  -rounds N  -repeat  -concurrency N
 //   -openings file=F [format=epd|pgn] [order=sequential|random]
@@ -26,6 +27,7 @@ namespace kx {
 
 struct HeadlessMatchConfig {
     EngineSpec engines[2];
+    std::optional<MatchSettings> own_limits[2];  // an engine's own st= or depth=
     MatchSettings settings;
     int games = 1;   // per round
     int rounds = 1;

@@ -53,6 +53,10 @@ TEST(MatchArguments, ReadsAWholeCommandLine) {
 TEST(MatchArguments, ConditionsOfEach) {
     EXPECT_EQ(parse_match_arguments(words(TWO + "-each st=0.05"), {}).settings.movetime_ms, 50);
     EXPECT_EQ(parse_match_arguments(words(TWO + "-each depth=7"), {}).settings.depth, 7);
+    const HeadlessMatchConfig own = parse_match_arguments(words("-engine cmd=ENGINE depth=3 " + TWO.substr(18) +
+                                                                "st=0.5 -each tc=60"), {});
+    EXPECT_EQ(own.own_limits[0]->depth, 3);
+    EXPECT_EQ(own.own_limits[1]->movetime_ms, 500);
     EXPECT_EQ(*parse_match_arguments(words(TWO + "-each tc=2+0.02"), {}).settings.clock,
               (TimeControlSpec{.minutes = 2.0 / 60, .increment_s = 0.02}));
 }
@@ -73,7 +77,9 @@ TEST(MatchArguments, RefusesWithAOneLineReason) {
         {"-engine cmd=ENGINE arg=1 -engine cmd=ENGINE -each st=1", "-engine does not know arg="},
         {"-engine -engine cmd=ENGINE -each st=1", "-engine wants key=value settings"},
         {TWO, "-each tc=, st= or depth= wanted"},
-        {TWO + "-each st=1 depth=3", "-each wants exactly one of tc=, st= or depth="},
+        {TWO + "-each st=1 depth=3", "one of tc=, st= or depth= wanted, not more"},
+        {"-engine cmd=ENGINE st=1 depth=2 -engine cmd=ENGINE -each st=1", "one of tc=, st= or depth= wanted, not more"},
+        {"-engine cmd=ENGINE tc=60 -engine cmd=ENGINE -each st=1", "-engine does not know tc="},
         {TWO + "-each nodes=100", "-each does not know nodes="},
         {TWO + "-each st=fast", "bad value for st: fast"},
         {TWO + "-each depth=0", "depth must be at least 1: 0"},

@@ -62,7 +62,7 @@ public:
         out_ << "Played " << played_now_ << " games in " << _fixed(minutes, 2) << " min ("
              << _fixed(minutes > 0 ? played_now_ / minutes : 0, 1) << " games per minute), " << time_losses_
              << " lost on time\n";
-        out_ << "Runner overhead per move: median " << _fixed(_median(overheads_ms_), 3) << " ms over "
+        out_ << "Runner overhead per move (an engine's bestmove to the next search request): median " << _fixed(_median(overheads_ms_), 3) << " ms over "
              << overheads_ms_.size() << " moves\n";
         try {
             series_.write_results_line();

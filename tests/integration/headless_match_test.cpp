@@ -70,7 +70,8 @@ TEST(HeadlessMatch, ConcurrentGamesAreEachPlayedCountedAndWrittenOnce) {
     EXPECT_EQ(rounds_in(pgn), (std::set<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_NE(result.output.find("Elo difference: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("LOS: "), std::string::npos);
-    EXPECT_NE(result.output.find("Runner overhead per move: median "), std::string::npos);
+    EXPECT_TRUE(std::regex_search(result.output, std::regex(R"(Runner overhead per move .*: median [0-9.]+ ms over [1-9]\d* moves)")))
+        << result.output;
     const std::string results = testing::read_text(folder.path() / "results.txt");
     EXPECT_NE(results.find("First vs Second: 5 of 5 games, fixed depth 1."), std::string::npos) << results;
     EXPECT_NE(results.find("(games.pgn)\n"), std::string::npos);

@@ -138,7 +138,6 @@ void EngineMatchRunner::_play(chess::Board& board, std::optional<int> max_plies)
         if (!_hold(board)) break;
         const chess::Color side = board.side_to_move();
         const Answer answer = _ask(side, board, history);
-        const auto answered = SteadyClock::now();
         if (stop_requested_) break;
         if (clock_ && clock_->record_move(side, answer.elapsed_ms)) {
             _emit_clock();
@@ -164,7 +163,6 @@ void EngineMatchRunner::_play(chess::Board& board, std::optional<int> max_plies)
         _emit(std::move(played));
         if (clock_) _emit_clock();
         const std::optional<Adjudicated> adjudicated = adjudicator.after_move(side, answer.score, fullmove);
-        overheads_ms_.push_back(_ms_since(answered));
         if (adjudicated && !chess::outcome(board, true)) return _finish(board, adjudicated->result, adjudicated->reason);
     }
     if (stop_requested_) return _finish(board, "*", MATCH_STOPPED);
@@ -211,6 +209,7 @@ bool EngineMatchRunner::_hold(const chess::Board& board) {
         std::lock_guard lock(mutex_);
         if (may_go_on_) return true;
     }
+    last_bestmove_at_.reset();
     const std::string fen = chess::write_fen(board);
     _emit(_event(MatchEventType::paused, [&](MatchEvent& e) { e.fen = fen; }));
     {
@@ -229,6 +228,7 @@ EngineMatchRunner::Answer EngineMatchRunner::_ask(chess::Color side, const chess
     if (!adapter) return answer;  // stopped meanwhile
     SearchRequest request{chess::write_fen(board), _limits(side), history, nullptr};
     request.output = [this, side, &answer](std::string_view line) {
+        if (line.starts_with("bestmove")) last_bestmove_at_ = SteadyClock::now();
         if (std::optional<Score> score = _main_line_score(line)) answer.score = score;
         _emit(_event(MatchEventType::output, [&](MatchEvent& e) {
             e.side = side;
@@ -236,6 +236,7 @@ EngineMatchRunner::Answer EngineMatchRunner::_ask(chess::Color side, const chess
         }));
     };
     const auto start = SteadyClock::now();
+    if (last_bestmove_at_) overheads_ms_.push_back(_ms_since(*std::exchange(last_bestmove_at_, std::nullopt)));
     watchdog_.arm(start + std::chrono::milliseconds(_patience_ms(side, request.limits, request.fen)),
                   [adapter] { adapter->close(); });
     std::exception_ptr failure;

@@ -76,8 +76,9 @@ public:
     // Ends the game with "*" and "MATCH STOPPED" and closes both engines at once.
     void stop();
 
-    // Milliseconds the runner spent on each move besides the engine's call (checking, notation,
-    // events, clock, adjudication). Read after `run`.
+    // Milliseconds from each "bestmove" line to the next engine's search request: what the adapter
+    // and the runner take to hand a move on (reading, checking, notation, events, clock,
+    // adjudication). Pauses are left out. Read after `run`.
     [[nodiscard]] const std::vector<double>& move_overheads_ms() const { return overheads_ms_; }
 
 private:
@@ -111,6 +112,7 @@ private:
     std::optional<MatchClock> clock_;
     SearchWatchdog watchdog_;
     std::vector<double> overheads_ms_;
+    std::optional<std::chrono::steady_clock::time_point> last_bestmove_at_;
 
     mutable std::mutex mutex_;  // the adapters and the two signals
     std::condition_variable signal_changed_;

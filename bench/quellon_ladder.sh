@@ -29,8 +29,8 @@ for tool in "$QUELLON" "$MATCH" "$STOCKFISH"; do
 done
 mkdir -p "$OUT"
 
-# The ladder as the program knows it: name, depth, rating (src/core/quellon_levels.h).
-mapfile -t LADDER < <(sed -n 's/^ *{"\([^"]*\)", *\([0-9]*\), *\([0-9]*\),.*/\1|\2|\3/p' src/core/quellon_levels.h)
+# The ladder as the program knows it: name, depth, rating (src/core/game/quellon_levels.h).
+mapfile -t LADDER < <(sed -n 's/^ *{"\([^"]*\)", *\([0-9]*\), *\([0-9]*\),.*/\1|\2|\3/p' src/core/game/quellon_levels.h)
 ((${#LADDER[@]} > 0)) || { echo "no levels found in quellon_levels.h" >&2; exit 1; }
 read -r SF_MIN SF_MAX < <(echo uci | "$STOCKFISH" | sed -n 's/^option name UCI_Elo type spin .* min \([0-9]*\) max \([0-9]*\).*/\1 \2/p')
 echo "Stockfish UCI_Elo range $SF_MIN..$SF_MAX; $GAMES games per level"

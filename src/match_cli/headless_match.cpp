@@ -52,7 +52,8 @@ public:
 
     int run() {
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(config_.concurrency), pending_.size());
+        const std::size_t workers =
+            std::min<std::size_t>(static_cast<std::size_t>(config_.concurrency), pending_.size());
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < workers; ++i) threads.emplace_back([this] { _work(); });
         for (std::thread& thread : threads) thread.join();
@@ -62,8 +63,8 @@ public:
         out_ << "Played " << played_now_ << " games in " << _fixed(minutes, 2) << " min ("
              << _fixed(minutes > 0 ? played_now_ / minutes : 0, 1) << " games per minute), " << time_losses_
              << " lost on time\n";
-        out_ << "Runner overhead per move (an engine's bestmove to the next search request): median " << _fixed(_median(overheads_ms_), 3) << " ms over "
-             << overheads_ms_.size() << " moves\n";
+        out_ << "Runner overhead per move (an engine's bestmove to the next search request): median "
+             << _fixed(_median(overheads_ms_), 3) << " ms over " << overheads_ms_.size() << " moves\n";
         try {
             series_.write_results_line();
         } catch (const std::exception& error) {
@@ -94,12 +95,13 @@ private:
         options.own_limits[chess::WHITE] = config_.own_limits[first_has_white ? 0 : 1];
         options.own_limits[chess::BLACK] = config_.own_limits[first_has_white ? 1 : 0];
         MatchEvent& last = game.last;
-        EngineMatchRunner runner(game.white, game.black, config_.settings,
-                                 [&last](MatchEvent event) {
-                                     if (event.type == MatchEventType::finished || event.type == MatchEventType::error)
-                                         last = std::move(event);
-                                 },
-                                 options);
+        EngineMatchRunner runner(
+            game.white, game.black, config_.settings,
+            [&last](MatchEvent event) {
+                if (event.type == MatchEventType::finished || event.type == MatchEventType::error)
+                    last = std::move(event);
+            },
+            options);
         for (const chess::Move move : runner.run().move_stack()) game.moves.push_back(chess::to_uci(move));
         game.overheads_ms = runner.move_overheads_ms();
         return game;
@@ -107,8 +109,8 @@ private:
 
     void _record(const PlayedGame& game) {
         std::lock_guard lock(mutex_);
-        const std::string title = "game " + std::to_string(game.number) + " (" + label(game.white) + " vs " +
-                                  label(game.black) + ")";
+        const std::string title =
+            "game " + std::to_string(game.number) + " (" + label(game.white) + " vs " + label(game.black) + ")";
         std::string result = game.last.result;
         std::string reason = game.last.reason;
         if (game.last.type == MatchEventType::error) {
@@ -139,8 +141,8 @@ private:
         out_ << "Score of " << label(series_.engine(MatchSeries::FIRST)) << " vs "
              << label(series_.engine(MatchSeries::SECOND)) << ": " << score.wins << " - " << score.losses << " - "
              << score.draws << "  [" << _fixed(score.fraction(), 3) << "] " << series_.played() << "\n";
-        out_ << "Elo difference: " << elo_text(estimate_elo(score)) << ", LOS: "
-             << _fixed(100 * likelihood_of_superiority(score), 1) << " %\n"
+        out_ << "Elo difference: " << elo_text(estimate_elo(score))
+             << ", LOS: " << _fixed(100 * likelihood_of_superiority(score), 1) << " %\n"
              << std::flush;
     }
 

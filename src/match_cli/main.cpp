@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const HeadlessMatchConfig config = parse_match_arguments(arguments, settings_for(arguments));
-        const OpeningSchedule openings(
-            config.openings_file ? read_openings(*config.openings_file, config.openings_format)
-                                 : std::vector<MatchOpening>{},
-            config.openings_order, config.repeat);
-        MatchSeries series =
-            config.pgn_out ? MatchSeries::writing_to(*config.pgn_out, config.engines[0], config.engines[1],
-                                                     config.settings, config.total_games())
-                           : MatchSeries(config.engines[0], config.engines[1], config.settings, config.total_games(),
-                                         user_data_directory() / MATCHES_FOLDER);
+        const OpeningSchedule openings(config.openings_file
+                                           ? read_openings(*config.openings_file, config.openings_format)
+                                           : std::vector<MatchOpening>{},
+                                       config.openings_order, config.repeat);
+        MatchSeries series = config.pgn_out
+                                 ? MatchSeries::writing_to(*config.pgn_out, config.engines[0], config.engines[1],
+                                                           config.settings, config.total_games())
+                                 : MatchSeries(config.engines[0], config.engines[1], config.settings,
+                                               config.total_games(), user_data_directory() / MATCHES_FOLDER);
         const std::set<int> done = config.resume ? resume_series(series) : std::set<int>{};
         return play_headless_match(config, series, openings, done, std::cout);
     } catch (const std::exception& error) {

@@ -41,7 +41,8 @@ std::string quick_series(const std::filesystem::path& pgn, int games) {
     const std::string quellon = testing::quellon_path();
     return "-engine cmd=" + quellon + " name=First -engine cmd=" + quellon +
            " name=Second -each depth=1 -draw movenumber=10 movecount=2 score=100 -resign movecount=2 score=200"
-           " -games " + std::to_string(games) + " -pgnout " + pgn.string();
+           " -games " +
+           std::to_string(games) + " -pgnout " + pgn.string();
 }
 
 std::set<int> finished_games(const std::string& output) {
@@ -70,7 +71,8 @@ TEST(HeadlessMatch, ConcurrentGamesAreEachPlayedCountedAndWrittenOnce) {
     EXPECT_EQ(rounds_in(pgn), (std::set<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_NE(result.output.find("Elo difference: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("LOS: "), std::string::npos);
-    EXPECT_TRUE(std::regex_search(result.output, std::regex(R"(Runner overhead per move .*: median [0-9.]+ ms over [1-9]\d* moves)")))
+    EXPECT_TRUE(std::regex_search(result.output,
+                                  std::regex(R"(Runner overhead per move .*: median [0-9.]+ ms over [1-9]\d* moves)")))
         << result.output;
     const std::string results = testing::read_text(folder.path() / "results.txt");
     EXPECT_NE(results.find("First vs Second: 5 of 5 games, fixed depth 1."), std::string::npos) << results;

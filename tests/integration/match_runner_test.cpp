@@ -28,7 +28,9 @@ constexpr const char* GLAURUNG = "/usr/games/glaurung";
 constexpr const char* TOGA = "/usr/games/toga2";
 constexpr const char* ETHEREAL = "/usr/games/ethereal-chess";
 
-EngineSpec bare(const std::filesystem::path& path) { return EngineSpec{path.string(), std::nullopt, Json::object(), false}; }
+EngineSpec bare(const std::filesystem::path& path) {
+    return EngineSpec{path.string(), std::nullopt, Json::object(), false};
+}
 
 MatchSettings clock_of(double minutes) { return MatchSettings{.clock = TimeControlSpec{.minutes = minutes}}; }
 
@@ -36,13 +38,14 @@ MatchSettings clock_of(double minutes) { return MatchSettings{.clock = TimeContr
 class Game {
 public:
     Game(EngineSpec white, EngineSpec black, MatchSettings settings, RunnerOptions options = {})
-        : runner_(std::move(white), std::move(black), std::move(settings),
-                  [this](MatchEvent event) {
-                      std::lock_guard lock(mutex_);
-                      events_.push_back(std::move(event));
-                      arrived_.notify_all();
-                  },
-                  std::move(options)) {}
+        : runner_(
+              std::move(white), std::move(black), std::move(settings),
+              [this](MatchEvent event) {
+                  std::lock_guard lock(mutex_);
+                  events_.push_back(std::move(event));
+                  arrived_.notify_all();
+              },
+              std::move(options)) {}
     ~Game() {
         if (thread_.joinable()) thread_.join();
     }
@@ -133,7 +136,8 @@ TEST(MatchRunner, RealEnginesPlayUntilTheMoveLimit) {
         EXPECT_EQ(game.board().move_stack_size(), std::size_t(PLIES));
         const auto outputs = game.of(MatchEventType::output);
         EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](auto& e) { return e.side == BLACK; }));
-        EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](auto& e) { return e.line.starts_with("bestmove"); }));
+        EXPECT_TRUE(
+            std::any_of(outputs.begin(), outputs.end(), [](auto& e) { return e.line.starts_with("bestmove"); }));
         const auto clocks = game.of(MatchEventType::clock);
         if (real.settings.clock) {
             // One after the start and one after every move; time only goes down without an increment.
@@ -228,8 +232,8 @@ TEST(MatchRunner, AFloodOfSearchLinesIsPassedOnAndTheMoveStillComes) {
 TEST(MatchRunner, AThreefoldRepetitionEndsTheGameWithoutAClaim) {
     RunnerOptions options;
     options.opening.moves = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
-    Game game(bare(testing::fake_engine("normal")), bare(testing::fake_engine("normal")),
-              MatchSettings{.depth = 1}, options);
+    Game game(bare(testing::fake_engine("normal")), bare(testing::fake_engine("normal")), MatchSettings{.depth = 1},
+              options);
     game.start();
     const MatchEvent last = game.finish().back();
     EXPECT_EQ(last.result, "1/2-1/2");

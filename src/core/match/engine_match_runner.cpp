@@ -39,13 +39,20 @@ public:
 
 const char* _termination_name(chess::Termination termination) {
     switch (termination) {
-        case chess::Termination::CHECKMATE: return "CHECKMATE";
-        case chess::Termination::STALEMATE: return "STALEMATE";
-        case chess::Termination::INSUFFICIENT_MATERIAL: return "INSUFFICIENT MATERIAL";
-        case chess::Termination::SEVENTYFIVE_MOVES: return "SEVENTYFIVE MOVES";
-        case chess::Termination::FIVEFOLD_REPETITION: return "FIVEFOLD REPETITION";
-        case chess::Termination::FIFTY_MOVES: return "FIFTY MOVES";
-        case chess::Termination::THREEFOLD_REPETITION: return "THREEFOLD REPETITION";
+        case chess::Termination::CHECKMATE:
+            return "CHECKMATE";
+        case chess::Termination::STALEMATE:
+            return "STALEMATE";
+        case chess::Termination::INSUFFICIENT_MATERIAL:
+            return "INSUFFICIENT MATERIAL";
+        case chess::Termination::SEVENTYFIVE_MOVES:
+            return "SEVENTYFIVE MOVES";
+        case chess::Termination::FIVEFOLD_REPETITION:
+            return "FIVEFOLD REPETITION";
+        case chess::Termination::FIFTY_MOVES:
+            return "FIFTY MOVES";
+        case chess::Termination::THREEFOLD_REPETITION:
+            return "THREEFOLD REPETITION";
     }
     return GAME_OVER;
 }
@@ -125,8 +132,10 @@ void EngineMatchRunner::stop() {
 void EngineMatchRunner::_play(chess::Board& board, std::optional<int> max_plies) {
     GameHistory history = _set_up(board);
     _emit(_event(MatchEventType::status, [](MatchEvent& e) { e.text = STARTING_ENGINES; }));
-    _start_engine(chess::WHITE);
-    _start_engine(chess::BLACK);
+    for (const chess::Color side : {chess::WHITE, chess::BLACK}) {
+        if (stop_requested_) return _finish(board, "*", MATCH_STOPPED);
+        _start_engine(side);
+    }
     if (stop_requested_) return _finish(board, "*", MATCH_STOPPED);
     _emit(_event(MatchEventType::status, [](MatchEvent& e) { e.text = MATCH_IN_PROGRESS; }));
     if (clock_) _emit_clock();
@@ -147,8 +156,7 @@ void EngineMatchRunner::_play(chess::Board& board, std::optional<int> max_plies)
                 return _finish(board, "1/2-1/2", name + " TIME EXPIRED, NO MATING MATERIAL");
             return _finish(board, side == chess::WHITE ? "0-1" : "1-0", name + " LOST ON TIME");
         }
-        const std::optional<chess::Move> move =
-            answer.move ? chess::parse_uci_move(board, *answer.move) : std::nullopt;
+        const std::optional<chess::Move> move = answer.move ? chess::parse_uci_move(board, *answer.move) : std::nullopt;
         if (!move) throw SideFailure(_no_move_text(side, answer), side);
 
         const int fullmove = board.fullmove_number();
@@ -163,7 +171,8 @@ void EngineMatchRunner::_play(chess::Board& board, std::optional<int> max_plies)
         _emit(std::move(played));
         if (clock_) _emit_clock();
         const std::optional<Adjudicated> adjudicated = adjudicator.after_move(side, answer.score, fullmove);
-        if (adjudicated && !chess::outcome(board, true)) return _finish(board, adjudicated->result, adjudicated->reason);
+        if (adjudicated && !chess::outcome(board, true))
+            return _finish(board, adjudicated->result, adjudicated->reason);
     }
     if (stop_requested_) return _finish(board, "*", MATCH_STOPPED);
     const std::optional<chess::Outcome> outcome = chess::outcome(board, true);
@@ -245,8 +254,7 @@ EngineMatchRunner::Answer EngineMatchRunner::_ask(chess::Color side, const chess
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    answer.elapsed_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    answer.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     answer.timed_out = watchdog_.disarm();
     // A dialogue that broke because the engine died, was closed by the watchdog or by a stop is
     // judged as a missing move; anything else is a failure of its own.

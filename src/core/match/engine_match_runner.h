@@ -10,7 +10,9 @@
 // on the user-interface thread: "status" sets the status line, "output" fills the side's output
 // box, "clock" shows both remaining times, "move" plays on the board, "paused"/"resumed" flip the
 // pause line, and the one "finished" or "error" ends the game (a series then waits 1.5 s before
-// the next). Join the thread once that last event has come, then drop the runner.
+// the next). Join the thread once that last event has come, then drop the runner. A series gives
+// each game its players (MatchSeries::colours) and takes each finished game (MatchSeries::record).
+// Events of a stopped runner may still come after the stop: tag them with a generation.
 //
 // Threads: `run` on the match thread, which also calls the sink. `pause`, `resume` and `stop` from
 // any other thread. `stop` closes both engines, which can take seconds: call it on a short-lived
@@ -85,8 +87,8 @@ private:
     struct Answer {
         std::optional<std::string> move;  // as the engine gave it
         std::int64_t elapsed_ms = 0;
-        bool timed_out = false;           // the watchdog closed the engine
-        std::optional<Score> score;       // the last exact main-line score of the search
+        bool timed_out = false;      // the watchdog closed the engine
+        std::optional<Score> score;  // the last exact main-line score of the search
     };
 
     void _play(chess::Board& board, std::optional<int> max_plies);

@@ -118,12 +118,14 @@ MatchSettings _condition(const std::vector<std::pair<std::string, std::string>>&
 
 void _openings(HeadlessMatchConfig& config, const std::vector<std::pair<std::string, std::string>>& pairs) {
     for (const auto& [key, value] : pairs) {
-        if (key == "file") config.openings_file = value;
+        if (key == "file")
+            config.openings_file = value;
         else if (key == "format" && (value == "epd" || value == "pgn"))
             config.openings_format = value == "epd" ? OpeningFormat::epd : OpeningFormat::pgn;
         else if (key == "order" && (value == "sequential" || value == "random"))
             config.openings_order = value == "random" ? OpeningOrder::random : OpeningOrder::sequential;
-        else _refuse("-openings does not know " + key + "=" + value);
+        else
+            _refuse("-openings does not know " + key + "=" + value);
     }
     if (!config.openings_file) _refuse("-openings wants file=F");
 }
@@ -131,10 +133,14 @@ void _openings(HeadlessMatchConfig& config, const std::vector<std::pair<std::str
 DrawRule _draw(const std::vector<std::pair<std::string, std::string>>& pairs) {
     DrawRule rule;
     for (const auto& [key, value] : pairs) {
-        if (key == "movenumber") rule.move_number = _number<int>(value, "movenumber", 0);
-        else if (key == "movecount") rule.move_count = _number<int>(value, "movecount", 1);
-        else if (key == "score") rule.score_cp = _number<int>(value, "score", 0);
-        else _refuse("-draw does not know " + key + "=");
+        if (key == "movenumber")
+            rule.move_number = _number<int>(value, "movenumber", 0);
+        else if (key == "movecount")
+            rule.move_count = _number<int>(value, "movecount", 1);
+        else if (key == "score")
+            rule.score_cp = _number<int>(value, "score", 0);
+        else
+            _refuse("-draw does not know " + key + "=");
     }
     return rule;
 }
@@ -142,9 +148,12 @@ DrawRule _draw(const std::vector<std::pair<std::string, std::string>>& pairs) {
 ResignRule _resign(const std::vector<std::pair<std::string, std::string>>& pairs) {
     ResignRule rule;
     for (const auto& [key, value] : pairs) {
-        if (key == "movecount") rule.move_count = _number<int>(value, "movecount", 1);
-        else if (key == "score") rule.score_cp = _number<int>(value, "score", 1);
-        else _refuse("-resign does not know " + key + "=");
+        if (key == "movecount")
+            rule.move_count = _number<int>(value, "movecount", 1);
+        else if (key == "score")
+            rule.score_cp = _number<int>(value, "score", 1);
+        else
+            _refuse("-resign does not know " + key + "=");
     }
     return rule;
 }

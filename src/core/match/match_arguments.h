@@ -29,7 +29,7 @@ struct HeadlessMatchConfig {
     EngineSpec engines[2];
     std::optional<MatchSettings> own_limits[2];  // an engine's own st= or depth=
     MatchSettings settings;
-    int games = 1;   // per round
+    int games = 1;  // per round
     int rounds = 1;
     bool repeat = false;
     int concurrency = 1;

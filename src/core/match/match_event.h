@@ -20,16 +20,16 @@ enum class MatchEventType { status, clock, paused, resumed, output, move, finish
 // Only the fields of its type are set.
 struct MatchEvent {
     MatchEventType type = MatchEventType::status;
-    std::string text;              // status: "STARTING ENGINES", "MATCH IN PROGRESS"; error: the failure
-    chess::Color side = chess::WHITE;  // output, move: the thinking side or the mover
-    std::string line;              // output
-    std::string uci;               // move
-    std::string san;               // move
-    int ply = 0;                   // move: half-moves played
-    std::string fen;               // paused, resumed, move, finished: the position now
-    std::string result;            // finished: "1-0", "0-1", "1/2-1/2" or "*"
-    std::string reason;            // finished: "CHECKMATE", "WHITE LOST ON TIME", "MATCH STOPPED" ...
-    MatchClockState clock;         // clock
+    std::string text;                         // status: "STARTING ENGINES", "MATCH IN PROGRESS"; error: the failure
+    chess::Color side = chess::WHITE;         // output, move: the thinking side or the mover
+    std::string line;                         // output
+    std::string uci;                          // move
+    std::string san;                          // move
+    int ply = 0;                              // move: half-moves played
+    std::string fen;                          // paused, resumed, move, finished: the position now
+    std::string result;                       // finished: "1-0", "0-1", "1/2-1/2" or "*"
+    std::string reason;                       // finished: "CHECKMATE", "WHITE LOST ON TIME", "MATCH STOPPED" ...
+    MatchClockState clock;                    // clock
     std::optional<chess::Color> failed_side;  // error: the side whose engine failed, when one did
 };
 

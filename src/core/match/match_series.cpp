@@ -70,8 +70,8 @@ std::string MatchSeries::record(const EngineSpec& white, const EngineSpec& black
 }
 
 std::string MatchSeries::pgn_text(const EngineSpec& white, const EngineSpec& black, const std::string& result,
-                                  const std::string& reason, const std::vector<std::string>& moves,
-                                  int round_number, const std::optional<std::string>& initial_fen) const {
+                                  const std::string& reason, const std::vector<std::string>& moves, int round_number,
+                                  const std::optional<std::string>& initial_fen) const {
     chess::PgnGame game;
     game.set_tag("Event", SERIES_EVENT);
     game.set_tag("Site", SERIES_SITE);
@@ -118,8 +118,8 @@ std::string MatchSeries::score_line() const {
     std::string line = ascii_upper(label(engines_[FIRST])) + " " + shortest_number(points_[FIRST]) + " - " +
                        shortest_number(points_[SECOND]) + " " + ascii_upper(label(engines_[SECOND]));
     if (played_ > 0)
-        line += "  +" + std::to_string(wins_[FIRST]) + " =" + std::to_string(draws_) + " -" +
-                std::to_string(wins_[SECOND]);
+        line +=
+            "  +" + std::to_string(wins_[FIRST]) + " =" + std::to_string(draws_) + " -" + std::to_string(wins_[SECOND]);
     return line;
 }
 

@@ -36,8 +36,8 @@ TEST(MatchArguments, ReadsAWholeCommandLine) {
     EXPECT_EQ(config.engines[1].options, (Json{{"Skill", "-5"}}));
     EXPECT_FALSE(config.engines[1].name);
     ASSERT_TRUE(config.settings.clock);
-    EXPECT_EQ(*config.settings.clock, (TimeControlSpec{.moves = 40, .minutes = 1, .increment_s = 0.5,
-                                                       .extra_moves = 40, .extra_minutes = 1}));
+    EXPECT_EQ(*config.settings.clock,
+              (TimeControlSpec{.moves = 40, .minutes = 1, .increment_s = 0.5, .extra_moves = 40, .extra_minutes = 1}));
     EXPECT_EQ(config.total_games(), 6);
     EXPECT_TRUE(config.repeat && config.recover && config.resume);
     EXPECT_EQ(config.concurrency, 2);
@@ -53,8 +53,8 @@ TEST(MatchArguments, ReadsAWholeCommandLine) {
 TEST(MatchArguments, ConditionsOfEach) {
     EXPECT_EQ(parse_match_arguments(words(TWO + "-each st=0.05"), {}).settings.movetime_ms, 50);
     EXPECT_EQ(parse_match_arguments(words(TWO + "-each depth=7"), {}).settings.depth, 7);
-    const HeadlessMatchConfig own = parse_match_arguments(words("-engine cmd=ENGINE depth=3 " + TWO.substr(18) +
-                                                                "st=0.5 -each tc=60"), {});
+    const HeadlessMatchConfig own =
+        parse_match_arguments(words("-engine cmd=ENGINE depth=3 " + TWO.substr(18) + "st=0.5 -each tc=60"), {});
     EXPECT_EQ(own.own_limits[0]->depth, 3);
     EXPECT_EQ(own.own_limits[1]->movetime_ms, 500);
     EXPECT_EQ(*parse_match_arguments(words(TWO + "-each tc=2+0.02"), {}).settings.clock,

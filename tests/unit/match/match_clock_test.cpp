@@ -87,7 +87,8 @@ struct ClockWords {
 TEST(MatchClock, WordsAndPgnTimeControl) {
     const ClockWords cases[] = {
         {{.moves = 0, .minutes = 5}, "GAME / 5 MIN", "300"},
-        {{.moves = 40, .minutes = 5, .extra_moves = 20, .extra_minutes = 2}, "40 MOVES / 5 MIN + 20 MOVES / 2 MIN",
+        {{.moves = 40, .minutes = 5, .extra_moves = 20, .extra_minutes = 2},
+         "40 MOVES / 5 MIN + 20 MOVES / 2 MIN",
          "40/300:20/120"},
         {{.moves = 40, .minutes = 5, .extra_moves = 0, .extra_minutes = 2}, "40 MOVES / 5 MIN + 2 MIN", "40/300:120"},
         {{.moves = 40, .minutes = 2.5, .extra_moves = 20, .extra_minutes = 0}, "40 MOVES / 2.5 MIN", "40/150"},
@@ -114,7 +115,8 @@ TEST(MatchSettings, ConditionInWords) {
         {{.clock = TimeControlSpec{.moves = 40, .minutes = 5, .extra_moves = 20, .extra_minutes = 2}},
          "40 moves in 5 min, then 20 in 2"},
         {{.clock = TimeControlSpec{.moves = 0, .minutes = 5}}, "0 moves in 5 min"},
-        {{.clock = TimeControlSpec{.moves = 40, .minutes = 2.5, .extra_minutes = 1.5}}, "40 moves in 2.5 min, then 0 in 1.5"},
+        {{.clock = TimeControlSpec{.moves = 40, .minutes = 2.5, .extra_minutes = 1.5}},
+         "40 moves in 2.5 min, then 0 in 1.5"},
         {{.clock = TimeControlSpec{.minutes = 2.0 / 60, .increment_s = 0.02}},
          "0 moves in 0.0333 min, 0.02 s added per move"},
         {{}, "engine defaults"},

@@ -26,7 +26,8 @@ TEST(OpeningSchedule, WithoutRepeatEachGameHasTheNext) {
 
 TEST(OpeningSchedule, TheRandomOrderIsTheSameForTheSameSeed) {
     std::vector<MatchOpening> many;
-    for (const char* move : {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3", "g2g3", "h2h3"}) many.push_back({"", {move}});
+    for (const char* move : {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3", "g2g3", "h2h3"})
+        many.push_back({"", {move}});
     const OpeningSchedule first(many, OpeningOrder::random, false, 7);
     const OpeningSchedule second(many, OpeningOrder::random, false, 7);
     for (int game = 1; game <= 8; ++game) EXPECT_EQ(first.for_game(game).moves, second.for_game(game).moves);
@@ -35,9 +36,9 @@ TEST(OpeningSchedule, TheRandomOrderIsTheSameForTheSameSeed) {
 TEST(ReadOpenings, EpdAndPgnFilesPassUnreadableEntriesOver) {
     const testing::TempFolder folder;
     std::ofstream(folder.path() / "a.epd") << "# comment\n"
-                                               "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - id \"e4\";\n"
-                                               "not a position\n"
-                                               "8/8/8/8/8/8/8/8 w - -\n";
+                                              "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - id \"e4\";\n"
+                                              "not a position\n"
+                                              "8/8/8/8/8/8/8/8 w - -\n";
     const auto epd = read_openings(folder.path() / "a.epd", OpeningFormat::epd);
     ASSERT_EQ(epd.size(), 1u);
     EXPECT_EQ(epd[0].fen, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
@@ -59,12 +60,8 @@ struct EloCase {
 
 TEST(MatchStatistics, EloAndLikelihoodOfSuperiority) {
     const EloCase cases[] = {
-        {{0, 0, 0}, 0, 0.5},
-        {{10, 0, 10}, 0, 0.5},
-        {{0, 20, 0}, 0, 0.5},
-        {{30, 40, 30}, 0, 0.5},
-        {{60, 20, 20}, 147.2, 0.9999},
-        {{20, 20, 60}, -147.2, 0.0001},
+        {{0, 0, 0}, 0, 0.5},    {{10, 0, 10}, 0, 0.5},         {{0, 20, 0}, 0, 0.5},
+        {{30, 40, 30}, 0, 0.5}, {{60, 20, 20}, 147.2, 0.9999}, {{20, 20, 60}, -147.2, 0.0001},
     };
     for (const EloCase& c : cases) {
         EXPECT_NEAR(estimate_elo(c.score).difference, c.elo, 0.1);

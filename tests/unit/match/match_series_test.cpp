@@ -34,8 +34,8 @@ MatchSeries::TimePoint at(int year, int month, int day, int hour, int minute, in
 class SeriesTest : public ::testing::Test {
 protected:
     testing::TempFolder folder;
-    MatchSeries series{TREVA, VANTROSK, MatchSettings{.depth = 6}, 10, folder.path() / "matches",
-                       at(2026, 3, 7, 9, 5, 3)};
+    MatchSeries series{
+        TREVA, VANTROSK, MatchSettings{.depth = 6}, 10, folder.path() / "matches", at(2026, 3, 7, 9, 5, 3)};
 
     // Records a game with the colours of its number.
     void play(const std::string& result, const std::string& reason = "CHECKMATE") {
@@ -141,7 +141,8 @@ TEST_F(SeriesTest, AStartPositionIsWrittenAsSetUpAndFen) {
     const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
     const std::string text = series.pgn_text(TREVA, VANTROSK, "*", "MOVE LIMIT REACHED", {"e2e4"}, 4, fen);
     EXPECT_NE(text.find("[Termination \"Move Limit Reached\"]\n[MatchCondition \"fixed depth 6\"]\n[SetUp \"1\"]\n"
-                        "[FEN \"" + fen + "\"]\n\n1. e4 *"),
+                        "[FEN \"" +
+                        fen + "\"]\n\n1. e4 *"),
               std::string::npos)
         << text;
 }

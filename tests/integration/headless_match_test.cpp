@@ -1,7 +1,9 @@
 // kelmorathix-match as a user runs it: whole series on Quellon, resuming a series file that a crash
 // cut short, and refusing bad arguments.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/chess/pgn_reader.h"
 #include "support/file_text.h"
@@ -36,11 +39,23 @@ Outcome run(const std::string& arguments) {
     return result;
 }
 
-// Quellon against itself at depth 1, ended early by adjudication: a game takes a fraction of a second.
-std::string quick_series(const std::filesystem::path& pgn, int games) {
+// Starts the runner with its output going to `log`; returns its process id.
+pid_t start(const std::string& arguments, const std::filesystem::path& log) {
+    const std::string command =
+        "exec " + std::string(KX_BIN_DIR) + "/kelmorathix-match " + arguments + " >" + log.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Quellon against itself, ended early by adjudication: at depth 1 a game takes a fraction of a second.
+std::string quick_series(const std::filesystem::path& pgn, int games, const std::string& condition = "depth=1") {
     const std::string quellon = testing::quellon_path();
-    return "-engine cmd=" + quellon + " name=First -engine cmd=" + quellon +
-           " name=Second -each depth=1 -draw movenumber=10 movecount=2 score=100 -resign movecount=2 score=200"
+    return "-engine cmd=" + quellon + " name=First -engine cmd=" + quellon + " name=Second -each " + condition +
+           " -draw movenumber=10 movecount=2 score=100 -resign movecount=2 score=200"
            " -games " +
            std::to_string(games) + " -pgnout " + pgn.string();
 }
@@ -105,6 +120,35 @@ TEST(HeadlessMatch, ResumesASeriesFromAFileCutAfterAFinishedGame) {
     EXPECT_EQ(rounds_in(pgn), (std::set<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(testing::read_text(pgn).starts_with(whole.substr(0, third)));
     EXPECT_NE(resumed.output.find("First vs Second: 3 of 3 games"), std::string::npos) << resumed.output;
+}
+
+TEST(HeadlessMatch, AKilledRunnerLeavesOnlyWholeGamesAndTheSeriesGoesOn) {
+    const testing::TempFolder folder;
+    const auto pgn = folder.path() / "games.pgn";
+    const auto log = folder.path() / "log.txt";
+    // Moves of 20 ms: the kill lands inside a game.
+    const std::string arguments = quick_series(pgn, 4, "st=0.02");
+    const pid_t runner = start(arguments, log);
+    ASSERT_GT(runner, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (testing::read_text(log).find("Finished game 1 ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(runner, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the series ended before the kill";
+
+    const std::string left = testing::read_text(pgn);
+    EXPECT_TRUE(left.ends_with("\n\n"));
+    const std::set<std::string> kept = rounds_in(pgn);
+    EXPECT_TRUE(kept.contains("1"));
+    EXPECT_LT(kept.size(), 4u);
+
+    const Outcome resumed = run(arguments + " -resume");
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_EQ(rounds_in(pgn), (std::set<std::string>{"1", "2", "3", "4"}));
+    EXPECT_TRUE(testing::read_text(pgn).starts_with(left));
 }
 
 struct BadCommand {

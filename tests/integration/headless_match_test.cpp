@@ -16,6 +16,7 @@
 #include "core/chess/pgn_reader.h"
 #include "support/file_text.h"
 #include "support/quellon_path.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace kx::headless_match_tests {
@@ -149,6 +150,36 @@ TEST(HeadlessMatch, AKilledRunnerLeavesOnlyWholeGamesAndTheSeriesGoesOn) {
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_EQ(rounds_in(pgn), (std::set<std::string>{"1", "2", "3", "4"}));
     EXPECT_TRUE(testing::read_text(pgn).starts_with(left));
+}
+
+struct FaultRun {
+    const char* flags;
+    int status;
+    std::size_t games_kept;
+    const char* says;
+};
+
+TEST(HeadlessMatch, AnEngineFaultEndsTheMatchUnlessRecoverCountsItAsALoss) {
+    const testing::ScopedEnv illegal("FAKE_ENGINE_MOVE", "e2e5");
+    const FaultRun runs[] = {
+        {"", 1, 0, "Error in game 1 (Fake vs Quellon): WHITE returned an invalid move: e2e5\nThe match ends here"},
+        {"-recover", 0, 2, "Finished game 2 (Quellon vs Fake): 1-0 {Black Engine Failed}"},
+    };
+    for (const FaultRun& fault : runs) {
+        SCOPED_TRACE(fault.flags);
+        const testing::TempFolder folder;
+        const auto pgn = folder.path() / "games.pgn";
+        const Outcome result =
+            run("-engine cmd=" + (std::filesystem::path(KX_BIN_DIR) / "fake_engine_normal").string() +
+                " name=Fake -engine cmd=" + testing::quellon_path() + " name=Quellon -each st=0.02 -games 2 -pgnout " +
+                pgn.string() + " " + fault.flags);
+        EXPECT_EQ(result.status, fault.status) << result.output;
+        EXPECT_NE(result.output.find(fault.says), std::string::npos) << result.output;
+        EXPECT_EQ(rounds_in(pgn).size(), fault.games_kept);
+        EXPECT_NE(testing::read_text(folder.path() / "results.txt")
+                      .find("Fake vs Quellon: " + std::to_string(fault.games_kept) + " of 2"),
+                  std::string::npos);
+    }
 }
 
 struct BadCommand {

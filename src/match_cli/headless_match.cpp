@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
+#include <exception>
 #include <thread>
 #include <vector>
 

@@ -12,4 +12,9 @@ namespace kx {
 // the replacement atomic by writing a twin and renaming it over the target.
 [[nodiscard]] bool write_file_durably(const std::filesystem::path& file, std::string_view content) noexcept;
 
+// Appends `content` to `file` (created when missing) in one write, then as write_file_durably. A
+// process killed meanwhile leaves the file as it was or with the whole content: one write to a
+// regular file is not split by a signal. False on any failure.
+[[nodiscard]] bool append_file_durably(const std::filesystem::path& file, std::string_view content) noexcept;
+
 }  // namespace kx

@@ -10,7 +10,7 @@ rank() {
     machine) echo 1 ;;
     engine) echo 2 ;;
     game) echo 3 ;;
-    console) echo 4 ;;
+    match | console) echo 4 ;;
     *) echo "unknown domain: $1" >&2; exit 2 ;;
   esac
 }

@@ -22,6 +22,7 @@
 //   slow            pauses 0.15 s before each line of the handshake and each "readyok"
 //   book            answers "go" after FAKE_ENGINE_THINK_MS with a move and no search lines
 //   quit_deaf       ignores "quit" and the end of its input (a launcher's child)
+//   mute            never answers "go": no search lines, no move, whatever the limits
 
 #include <atomic>
 #include <chrono>
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
         } else if (command == "isready") {
             if (mode == "slow") std::this_thread::sleep_for(150ms);
             say("readyok");
+        } else if (command.starts_with("go") && mode == "mute") {
+            continue;
         } else if (command.starts_with("go")) {
             finish_search();
             stop_requested = false;

@@ -442,4 +442,9 @@ long EngineAdapter::process_id() const {
     return session ? session->id() : 0;
 }
 
+std::optional<int> EngineAdapter::exit_code(std::chrono::milliseconds limit) const {
+    auto session = _session();
+    return session ? session->wait_for_exit(limit) : std::nullopt;
+}
+
 }  // namespace kx

@@ -19,6 +19,7 @@
 // `close` and every accessor may be called from any thread without that lock; accessors
 // return copies.
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -155,6 +156,9 @@ public:
     [[nodiscard]] std::shared_ptr<MachineDisplay> machine() const { return machine_; }
     // Of the current run; 0 before the first.
     [[nodiscard]] long process_id() const;
+    // The exit code of the current run once its process has ended (a signal as its negative
+    // number), waiting up to `limit` for that; none while it runs or before the first run.
+    [[nodiscard]] std::optional<int> exit_code(std::chrono::milliseconds limit = {}) const;
 
 private:
     // The search dialogue speaks through the adapter: it uses `_session`, `_running_session`,

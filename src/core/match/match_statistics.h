@@ -1,9 +1,9 @@
 #pragma once
-// The score of a match and what it says about the difference in playing strength.
+// The score of a match and what it says about the difference in playing strength. Pure; any thread.
 
 #include <string>
 
-namespace kx::tools {
+namespace kx {
 
 struct MatchScore {
     int wins = 0;
@@ -27,4 +27,8 @@ struct EloEstimate {
 // "+123 +- 45"
 [[nodiscard]] std::string elo_text(const EloEstimate& e);
 
-}  // namespace kx::tools
+// The likelihood that the first player is the stronger, 0..1, from wins and losses alone (draws
+// say nothing about which side is stronger); 0.5 before any decisive game.
+[[nodiscard]] double likelihood_of_superiority(const MatchScore& score);
+
+}  // namespace kx

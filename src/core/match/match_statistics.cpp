@@ -1,10 +1,10 @@
-#include "match_statistics.h"
+#include "core/match/match_statistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace kx::tools {
+namespace kx {
 
 namespace {
 
@@ -35,4 +35,10 @@ std::string elo_text(const EloEstimate& e) {
     return text;
 }
 
-}  // namespace kx::tools
+double likelihood_of_superiority(const MatchScore& score) {
+    const int decisive = score.wins + score.losses;
+    if (decisive == 0) return 0.5;
+    return 0.5 * (1.0 + std::erf((score.wins - score.losses) / std::sqrt(2.0 * decisive)));
+}
+
+}  // namespace kx

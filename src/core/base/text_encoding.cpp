@@ -28,7 +28,7 @@ void _append_utf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-void Utf8Validator::feed(unsigned char byte) {
+void Utf8Validator::_feed_outside_ascii(unsigned char byte) {
     if (broken_) return;
     if (needed_ > 0) {
         if (byte < low_ || byte > high_) {

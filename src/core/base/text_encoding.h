@@ -11,12 +11,18 @@ namespace kx {
 // Checks a byte stream fed piece by piece, so that a file need not be held whole.
 class Utf8Validator {
 public:
-    void feed(unsigned char byte);
+    void feed(unsigned char byte) {
+        if (byte >= 0x80 || needed_ > 0) _feed_outside_ascii(byte);
+    }
     // Valid so far, and no character left open at the end.
     [[nodiscard]] bool valid() const { return !broken_ && needed_ == 0; }
+    // ASCII may come without being fed: no character is open, or the text is known not to be UTF-8.
+    [[nodiscard]] bool settled() const { return broken_ || needed_ == 0; }
     void reset() { *this = Utf8Validator{}; }
 
 private:
+    void _feed_outside_ascii(unsigned char byte);
+
     int needed_ = 0;                          // continuation bytes still to come
     unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next continuation byte
     bool broken_ = false;

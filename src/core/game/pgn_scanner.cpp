@@ -14,17 +14,36 @@ constexpr std::size_t TAG_NAME_LIMIT = 16;
 // whole, so the cut falls between characters.
 constexpr std::size_t RAW_VALUE_LIMIT = LIST_VALUE_LIMIT + 3;
 constexpr std::string_view RESULTS[] = {"1-0", "0-1", "1/2-1/2", "1/2"};
+// A token's length once it cannot be a result: longer than any, or not beginning like one.
+constexpr std::size_t NOT_A_RESULT = 9;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-bool _is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool _is_digit(char c) { return c >= '0' && c <= '9'; }
-bool _is_name_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || _is_digit(c) || c == '_'; }
+constexpr bool _is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+constexpr bool _is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool _is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || _is_digit(c) || c == '_';
+}
 // Bytes that end a move-text token, as the reader has them.
-bool _ends_token(char c) {
+constexpr bool _ends_token(char c) {
     return _is_blank(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' || c == ']' ||
            c == '$' || c == '"';
 }
-bool _is_control(unsigned char byte) { return byte < 0x20 && !_is_blank(static_cast<char>(byte)); }
+constexpr bool _is_control(unsigned char byte) { return byte < 0x20 && !_is_blank(static_cast<char>(byte)); }
+
+// What the plain run of move text does with a byte: keeps it in the token, ends the token, or leaves
+// it to the byte-by-byte path (delimiters, '%', control bytes and anything beyond ASCII).
+enum class ByteKind : std::uint8_t { token, blank, other };
+constexpr std::array<ByteKind, 256> make_byte_kinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        kinds[std::size_t(byte)] = _is_blank(c)                                                ? ByteKind::blank
+                                   : byte < 0x20 || byte >= 0x7F || _ends_token(c) || c == '%' ? ByteKind::other
+                                                                                               : ByteKind::token;
+    }
+    return kinds;
+}
+constexpr std::array<ByteKind, 256> BYTE_KINDS = make_byte_kinds();
 
 // At most `limit` bytes of UTF-8 `text`, cut between characters.
 void _cut(std::string& text, std::size_t limit) {
@@ -36,22 +55,109 @@ void _cut(std::string& text, std::size_t limit) {
 
 }  // namespace
 
-void PgnScanner::feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        _step(c);
-        if (in_game_) {
-            const auto byte = static_cast<unsigned char>(c);
-            utf8_.feed(byte);
-            if (_is_control(byte)) control_bytes_ = true;
-        }
-        at_line_start_ = c == '\n';
-        ++position_;
+// Only a token that may be a result is kept: the others are counted past without a copy.
+void PgnScanner::_start_token(char c) {
+    token_started_ = true;
+    token_length_ = c == '0' || c == '1' ? 0 : NOT_A_RESULT;
+}
+
+void PgnScanner::_add_to_token(const char* bytes, std::size_t count) {
+    if (token_length_ == NOT_A_RESULT) return;
+    if (token_length_ + count > token_.size()) {
+        token_length_ = NOT_A_RESULT;
+        return;
     }
+    std::copy(bytes, bytes + count, token_.begin() + static_cast<std::ptrdiff_t>(token_length_));
+    token_length_ += count;
+}
+
+void PgnScanner::_token_end() {
+    if (!token_started_) return;
+    token_started_ = false;
+    if (depth_ > 0 || token_length_ >= NOT_A_RESULT) return;
+    const std::string_view token(token_.data(), token_length_);
+    if (std::find(std::begin(RESULTS), std::end(RESULTS), token) != std::end(RESULTS)) state_ = State::between;
+}
+
+void PgnScanner::feed(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (state_ == State::moves && utf8_.settled()) {
+            p = _move_text_run(p, end);
+            if (p == end) break;
+        } else if (state_ == State::tag_value && utf8_.settled()) {
+            p = _tag_value_run(p, end);
+            if (p == end) break;
+        }
+        _byte(*p++);
+    }
+}
+
+void PgnScanner::_byte(char c) {
+    _step(c);
+    if (in_game_) {
+        const auto byte = static_cast<unsigned char>(c);
+        utf8_.feed(byte);
+        if (_is_control(byte)) control_bytes_ = true;
+    }
+    at_line_start_ = c == '\n';
+    ++position_;
+}
+
+const char* PgnScanner::_move_text_run(const char* p, const char* end) {
+    const char* const start = p;
+    const auto kind = [](const char* at) { return BYTE_KINDS[static_cast<unsigned char>(*at)]; };
+    while (p < end) {
+        const ByteKind first = kind(p);
+        if (first == ByteKind::token) {
+            if (!token_started_) {
+                if (*p == '*') break;
+                _start_token(*p);
+            }
+            const char* const token = p;
+            while (p < end && kind(p) == ByteKind::token) ++p;
+            _add_to_token(token, static_cast<std::size_t>(p - token));
+        } else if (first == ByteKind::blank) {
+            if (token_started_) {
+                _token_end();
+                if (state_ != State::moves) {  // a result; the blank after it needs nothing more
+                    ++p;
+                    break;
+                }
+            }
+            while (p < end && kind(p) == ByteKind::blank) ++p;
+        } else {
+            break;
+        }
+    }
+    if (p > start) {
+        at_line_start_ = p[-1] == '\n';
+        position_ += static_cast<std::uint64_t>(p - start);
+    }
+    return p;
 }
 
 void PgnScanner::finish() {
     if (state_ == State::moves) _token_end();
     if (in_game_) _end_game(position_);
+}
+
+const char* PgnScanner::_tag_value_run(const char* p, const char* end) {
+    const char* const start = p;
+    while (p < end) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') break;
+        ++p;
+    }
+    const auto run = static_cast<std::size_t>(p - start);
+    if (wanted_field_ < LIST_FIELD_COUNT && tag_value_.size() < RAW_VALUE_LIMIT)
+        tag_value_.append(start, std::min(run, RAW_VALUE_LIMIT - tag_value_.size()));
+    if (run > 0) {
+        at_line_start_ = false;
+        position_ += run;
+    }
+    return p;
 }
 
 void PgnScanner::_step(char c) {
@@ -180,14 +286,9 @@ void PgnScanner::_move_text_byte(char c) {
                 state_ = State::between;
                 return;
             }
-            token_started_ = true;
-            token_length_ = 0;
+            _start_token(c);
         }
-        if (token_length_ < token_.size()) {
-            token_[token_length_++] = c;
-        } else {
-            token_length_ = token_.size() + 1;
-        }
+        _add_to_token(&c, 1);
         return;
     }
     _token_end();
@@ -220,14 +321,6 @@ void PgnScanner::_move_text_byte(char c) {
         default:
             return;
     }
-}
-
-void PgnScanner::_token_end() {
-    if (!token_started_) return;
-    token_started_ = false;
-    if (depth_ > 0 || token_length_ > token_.size()) return;
-    const std::string_view token(token_.data(), token_length_);
-    if (std::find(std::begin(RESULTS), std::end(RESULTS), token) != std::end(RESULTS)) state_ = State::between;
 }
 
 void PgnScanner::_begin_game() {

@@ -58,6 +58,12 @@ private:
         line_comment,  // ; or % to the line end
     };
 
+    void _byte(char c);
+    // Passes the plain run of move text from `p` (ASCII moves, numbers and blanks) in one loop: the
+    // bulk of a collection. Returns where the run ends.
+    const char* _move_text_run(const char* p, const char* end);
+    // Likewise the plain run of a tag value (ASCII without quotes or backslashes).
+    const char* _tag_value_run(const char* p, const char* end);
     void _step(char c);
     void _between(char c);
     void _tag_byte(char c);
@@ -65,6 +71,8 @@ private:
     void _begin_game();
     void _end_game(std::uint64_t end);
     void _bad_tag(char c);
+    void _start_token(char c);
+    void _add_to_token(const char* bytes, std::size_t count);
     void _token_end();
 
     Emit emit_;
@@ -88,8 +96,8 @@ private:
 
     int depth_ = 0;  // of side lines
     bool token_started_ = false;
-    std::array<char, 8> token_{};   // enough for the longest result, "1/2-1/2"
-    std::size_t token_length_ = 0;  // token_.size() + 1 for a longer token
+    std::array<char, 8> token_{};  // enough for the longest result, "1/2-1/2"
+    std::size_t token_length_ = 0;
 };
 
 }  // namespace kx

@@ -31,5 +31,5 @@ fi
 cat "$BIG" >/dev/null
 echo "$(grep -c '^\[White ' "$BIG") games, $(($(stat -c %s "$BIG") / 1048576)) MB in $BIG"
 TIMEFORMAT='grep -c (one pass, no list): %3R s'
-time grep -c '^\[White ' "$BIG" >/dev/null
+time grep -c "^\[White " "$BIG" | cat >/dev/null
 KX_GAME_LIST_PGN=$BIG "$BUILD/bin/bench_game_list"

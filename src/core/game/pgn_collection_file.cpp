@@ -1,5 +1,6 @@
 #include "core/game/pgn_collection_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,9 @@ namespace {
 
 // Big enough that reading costs little per byte, small enough that the first rows show at once.
 constexpr std::size_t READ_PIECE = 1 << 20;
+// A game is read no further than this: real games, thousands of moves with comments, are far shorter,
+// and a "game" of a gigabyte of junk must not be loaded whole on the user-interface thread.
+constexpr std::uint64_t GAME_READ_LIMIT = 16 << 20;
 
 std::string _cannot_read(const std::filesystem::path& file, const std::string& reason) {
     return "Cannot read " + file.string() + ": " + reason;
@@ -66,7 +70,7 @@ PgnIndexJob::~PgnIndexJob() {
 std::optional<chess::PgnGame> read_indexed_game(const std::filesystem::path& file, GameSpan span) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(_cannot_read(file, std::strerror(errno ? errno : ENOENT)));
-    std::string bytes(static_cast<std::size_t>(span.length), '\0');
+    std::string bytes(static_cast<std::size_t>(std::min(span.length, GAME_READ_LIMIT)), '\0');
     in.seekg(static_cast<std::streamoff>(span.offset));
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         throw std::runtime_error(_cannot_read(file, "read error"));

@@ -34,7 +34,8 @@ private:
 
 // The game at `span` of `file`, read by the chess library's reader (its bytes taken as UTF-8, or as
 // Windows-1252 when they are not UTF-8); nothing when the text holds no game. A game that breaks off
-// keeps the moves read before the fault, with its `error` set. Throws std::runtime_error("Cannot
+// keeps the moves read before the fault, with its `error` set; one of more than 16 MB is read as far
+// as that. Throws std::runtime_error("Cannot
 // read {path}: {reason}") when the file cannot be read. Any thread.
 [[nodiscard]] std::optional<chess::PgnGame> read_indexed_game(const std::filesystem::path& file, GameSpan span);
 

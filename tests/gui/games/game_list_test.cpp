@@ -84,10 +84,10 @@ TEST_F(GameListTest, AFileOfOneGameOpensWithoutAList) {
 TEST_F(GameListTest, TheListFillsWhileALargeFileIsRead) {
     std::string text;
     for (int i = 0; i < 150000; ++i) text += "[White \"W" + std::to_string(i) + "\"]\n[Black \"B\"]\n\n1. e4 e5 *\n\n";
-    bool progress_seen = false;
+    bool rows_when_shown = false;
     testing::when_shown<GameListDialog>([&](GameListDialog& dialog) {
-        // Shown with the first rows, long before the file is read, unless this machine is very quick.
-        progress_seen = dialog.model()->rowCount() >= 2;
+        // The form shows with the first rows already in it.
+        rows_when_shown = dialog.model()->rowCount() >= 2;
         dialog.player_filter()->setText("W149999");
         QElapsedTimer waited;
         waited.start();
@@ -97,7 +97,7 @@ TEST_F(GameListTest, TheListFillsWhileALargeFileIsRead) {
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
     (void)open("big.pgn", text);
-    EXPECT_TRUE(progress_seen);
+    EXPECT_TRUE(rows_when_shown);
     EXPECT_EQ(session.game_headers().at("White"), "W149999");
 }
 

@@ -60,6 +60,7 @@ TEST_F(OpenRobustnessTest, BrokenFilesGiveAClearErrorOrWhatCanBeRead) {
         {"parenthesis.pgn", "[White \"Side\"]\n\n1. e4 (1. d4 d5 2. c4 e6 2. Nf3 *\n", "", 1},
         {"closing.pgn", "[White \"Extra\"]\n\n1. e4 e5 ) } 2. Nf3 *\n", "", 2},
         {"nul.pgn", "[White \"Nul\"]\n\n1. e4 \0 e5 *\n"s, "", 1},
+        {"junk after a move.pgn", "[White \"Junk\"]\n\n1. e4 " + std::string(32 << 20, '\0'), "", 1},
         {"long tag.pgn", "[White \"" + std::string(100000, 'x') + "\"]\n\n1. d4 *\n", "", 1},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // OPEN's game list on a large collection, as the console runs it: the worker lists the file while the
 // list dialog shows and fills on the user-interface thread. Figures: the time until every game is
-// listed (goal for 1,000,000 games: under 10 s), the process's peak resident memory (goal: under
-// 200 MB), and the longest gap between two ticks of a 10 ms timer on the user-interface thread
-// (goal: under 50 ms). A second run filters the listed games by a player's name.
+// listed (goal for 1,000,000 games: under 10 s) and the processor time it took, the process's peak
+// resident memory (goal: under 200 MB), and the longest gap between two ticks of a 10 ms timer on
+// the user-interface thread (goal: under 50 ms). A second run filters the listed games by a player's
+// name.
 //
 // Run: bench/game_list_million.sh, or KX_GAME_LIST_PGN=FILE build/release/bin/bench_game_list
 
@@ -30,6 +31,14 @@ namespace fs = std::filesystem;
 
 constexpr int TICK_MS = 10;
 constexpr int LIMIT_MS = 120000;
+
+// Processor time of the whole process (worker and user-interface thread), which other programs on the
+// machine do not inflate the way they do the wall-clock time.
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double peak_rss_mb() {
     rusage usage{};
@@ -74,10 +83,12 @@ void ListAndFilter(benchmark::State& state) {
         auto index = std::make_shared<PgnIndex>();
         QElapsedTimer listing;
         listing.start();
+        const double cpu_before = cpu_seconds();
         const PgnIndexJob job(file, index);
         GameListDialog dialog(nullptr, file, index);
         const double list_gap = watch_ticks([&] { return index->finished(); });
         state.counters["index_s"] = listing.nsecsElapsed() / 1e9;
+        state.counters["index_cpu_s"] = cpu_seconds() - cpu_before;
         state.counters["games"] = static_cast<double>(index->size());
         state.counters["max_ui_gap_ms"] = list_gap;
         state.counters["peak_rss_mb"] = peak_rss_mb();

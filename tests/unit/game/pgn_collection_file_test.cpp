@@ -77,7 +77,10 @@ TEST_F(PgnCollectionFileTest, AJobStoppedEarlyFinishesItsIndex) {
     auto whole = std::make_shared<PgnIndex>();
     {
         const PgnIndexJob job(file, whole);
-        while (!whole->finished()) std::this_thread::yield();
+        // Read while the worker appends, as the list does (and ThreadSanitizer watches).
+        while (!whole->finished())
+            if (const std::size_t listed = whole->size(); listed > 0)
+                EXPECT_EQ(whole->value(listed - 1, ListField::white), "W");
     }
     EXPECT_EQ(whole->size(), 200000u);
 }

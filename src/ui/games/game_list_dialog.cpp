@@ -90,6 +90,7 @@ GameListDialog::GameListDialog(QWidget* parent, const std::filesystem::path& fil
     holder_layout->addWidget(table_);
     holder_layout->addWidget(bar);
     rows()->addWidget(holder, 1, 0, 1, 2);
+    rows()->setColumnStretch(1, 1);  // the field stays beside its title, the list takes the width
 
     progress_ = new QProgressBar(panel());
     progress_->setObjectName("reading_progress");

@@ -78,9 +78,11 @@ TEST_F(PgnCollectionFileTest, AJobStoppedEarlyFinishesItsIndex) {
     {
         const PgnIndexJob job(file, whole);
         // Read while the worker appends, as the list does (and ThreadSanitizer watches).
-        while (!whole->finished())
-            if (const std::size_t listed = whole->size(); listed > 0)
+        while (!whole->finished()) {
+            if (const std::size_t listed = whole->size(); listed > 0) {
                 EXPECT_EQ(whole->value(listed - 1, ListField::white), "W");
+            }
+        }
     }
     EXPECT_EQ(whole->size(), 200000u);
 }

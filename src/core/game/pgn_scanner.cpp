@@ -57,6 +57,10 @@ void _cut(std::string& text, std::size_t limit) {
 
 // Only a token that may be a result is kept: the others are counted past without a copy.
 void PgnScanner::_start_token(char c) {
+    if (!has_tag_ && !first_token_seen_) {
+        first_token_seen_ = true;
+        numbered_start_ = _is_digit(c);
+    }
     token_started_ = true;
     token_length_ = c == '0' || c == '1' ? 0 : NOT_A_RESULT;
 }
@@ -198,7 +202,6 @@ void PgnScanner::_between(char c) {
         state_ = State::tag_name;
         return;
     }
-    numbered_start_ = _is_digit(c) || c == '{';
     state_ = State::moves;
     _move_text_byte(c);
 }
@@ -327,6 +330,7 @@ void PgnScanner::_begin_game() {
     in_game_ = true;
     has_tag_ = false;
     numbered_start_ = false;
+    first_token_seen_ = false;
     control_bytes_ = false;
     utf8_.reset();
     game_ = ScannedGame{};

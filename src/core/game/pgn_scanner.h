@@ -4,8 +4,8 @@
 // reader (tags, then move text up to a result at the top level, the next game's '[' or the end;
 // comments, ';' lines, '%' lines and side lines passed), so a game's bytes read on their own give the
 // same game. Text that is not PGN gives no games: a game counts when it has a readable tag, or,
-// without tags, when its move text begins with a move number or a comment and holds no control
-// characters.
+// without tags, when the first token of its move text (comments aside) is a move number and it holds
+// no control characters.
 //
 // The text is fed in pieces of any size; memory stays bounded whatever the input (values are kept
 // up to LIST_VALUE_LIMIT bytes). One thread at a time.
@@ -83,7 +83,8 @@ private:
 
     bool in_game_ = false;
     bool has_tag_ = false;
-    bool numbered_start_ = false;  // the move text begins with a digit
+    bool first_token_seen_ = false;
+    bool numbered_start_ = false;  // the move text's first token (comments aside) begins with a digit
     bool control_bytes_ = false;
     ScannedGame game_;
     std::array<std::string, LIST_FIELD_COUNT> raw_;

@@ -87,12 +87,14 @@ void GamesView::open_game() {
 void GamesView::_open_pgn(const std::filesystem::path& file) {
     auto index = std::make_shared<PgnIndex>();
     std::optional<std::size_t> choice;
+    bool read_whole = false;  // before the job goes, which stops the reading of a cancelled list
     {
         const PgnIndexJob job(file, index);
         choice = ask_game_from_list(window_, file, index);
+        read_whole = index->finished();
     }
     if (!choice) {
-        if (!index->finished() || index->size() > 0) return;  // cancelled
+        if (!read_whole || index->size() > 0) return;  // cancelled
         (void)show_error(OPEN_ERROR_TITLE, index->error().value_or(NO_PGN_GAME_TEXT), window_);
         return;
     }

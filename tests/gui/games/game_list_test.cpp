@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 
 #include "gui/games/games_view_fixture.h"
 #include "ui/games/game_list_dialog.h"
@@ -70,6 +71,31 @@ TEST_F(GameListTest, CancelLeavesTheGameOnTheBoard) {
     testing::when_shown<GameListDialog>([](GameListDialog& dialog) { dialog.key("CANCEL")->invoke(); });
     (void)open("club.pgn", COLLECTION);
     EXPECT_EQ(session.game().move_history, (std::vector<std::string>{"e2e4"}));
+    EXPECT_EQ(status, "");
+}
+
+TEST_F(GameListTest, CancelWhileALongFileIsStillReadSaysNothing) {
+    const fs::path file = folder.path() / "huge.pgn";
+    std::ofstream(file).close();
+    fs::resize_file(file, std::uintmax_t(1) << 30);  // a gigabyte of zeros, sparse on disk
+    std::string box;
+    QTimer boxes;  // answers any box, which must not come
+    QObject::connect(&boxes, &QTimer::timeout, [&box] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<ConsoleDialog*>(widget); dialog && dialog->isVisible()) {
+                box = dialog->findChild<QLabel*>("message")->text().toStdString();
+                QTest::keyClick(dialog, Qt::Key_Return);
+            }
+    });
+    boxes.start(20);
+    testing::when_shown<GameListDialog>([](GameListDialog& dialog) {
+        EXPECT_EQ(dialog.model()->rowCount(), 0);
+        EXPECT_TRUE(dialog.progress_bar()->isVisible());
+        dialog.key("CANCEL")->invoke();
+    });
+    (void)open_file(file);
+    QTest::qWait(100);
+    EXPECT_EQ(box, "");
     EXPECT_EQ(status, "");
 }
 

@@ -2,8 +2,8 @@
 // list dialog shows and fills on the user-interface thread. Figures: the time until every game is
 // listed (goal for 1,000,000 games: under 10 s) and the processor time it took, the process's peak
 // resident memory (goal: under 200 MB), and the longest gap between two ticks of a 10 ms timer on
-// the user-interface thread (goal: under 50 ms). A second run filters the listed games by a player's
-// name.
+// the user-interface thread while the list fills (goal: under 50 ms; the form's first showing is
+// given apart). A second run filters the listed games by a player's name.
 //
 // Run: bench/game_list_million.sh, or KX_GAME_LIST_PGN=FILE build/release/bin/bench_game_list
 
@@ -86,6 +86,9 @@ void ListAndFilter(benchmark::State& state) {
         const double cpu_before = cpu_seconds();
         const PgnIndexJob job(file, index);
         GameListDialog dialog(nullptr, file, index);
+        // The form's first showing (its keys and scrollbar drawn, its style applied) is one cost of
+        // every console dialog; the gaps while the list fills are counted after it.
+        state.counters["first_show_ms"] = watch_ticks([&] { return dialog.isVisible(); });
         const double list_gap = watch_ticks([&] { return index->finished(); });
         state.counters["index_s"] = listing.nsecsElapsed() / 1e9;
         state.counters["index_cpu_s"] = cpu_seconds() - cpu_before;

@@ -9,6 +9,8 @@
 
 #include "core/base/text_encoding.h"
 #include "core/chess/pgn_reader.h"
+#include "platform/thread_name.h"
+#include "platform/thread_priority.h"
 
 namespace kx {
 
@@ -60,7 +62,11 @@ void index_pgn_file(const std::filesystem::path& file, PgnIndex& index, const st
 }
 
 PgnIndexJob::PgnIndexJob(std::filesystem::path file, std::shared_ptr<PgnIndex> index)
-    : worker_([this, file = std::move(file), index = std::move(index)] { index_pgn_file(file, *index, stop_); }) {}
+    : worker_([this, file = std::move(file), index = std::move(index)] {
+          name_this_thread("kx-pgn-index");
+          lower_this_thread_priority();
+          index_pgn_file(file, *index, stop_);
+      }) {}
 
 PgnIndexJob::~PgnIndexJob() {
     stop_.store(true, std::memory_order_relaxed);

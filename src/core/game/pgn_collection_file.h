@@ -18,8 +18,9 @@ namespace kx {
 // index (with the reason when the file cannot be read). Runs on the calling thread.
 void index_pgn_file(const std::filesystem::path& file, PgnIndex& index, const std::atomic<bool>& stop);
 
-// `index_pgn_file` on a worker of its own. Destroying the job stops the worker and waits for it
-// (within one piece of the file), so nothing outlives the job but the index it shares.
+// `index_pgn_file` on a worker of its own, at a lower priority than the user-interface thread.
+// Destroying the job stops the worker and waits for it (within one piece of the file), so nothing
+// outlives the job but the index it shares.
 class PgnIndexJob {
 public:
     PgnIndexJob(std::filesystem::path file, std::shared_ptr<PgnIndex> index);

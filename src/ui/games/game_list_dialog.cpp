@@ -124,9 +124,10 @@ void GameListDialog::_tick() {
         ticker_.stop();
         return;
     }
-    model_->refresh();
+    // Taken before the rows, so that the rows hold at least these games.
     const bool read = index_->finished();
     const std::size_t games = index_->size();
+    model_->refresh();
     if (read && games < 2) {
         // One game needs no list; none is for OPEN to explain.
         if (games == 1) chosen_ = 0;

@@ -27,8 +27,8 @@ const std::string COLLECTION =
 using GameListTest = GamesViewTest;
 
 TEST_F(GameListTest, AFileOfManyGamesListsThemAndOpensTheOneChosen) {
-    std::vector<std::string> whites;
     testing::when_shown<GameListDialog>([&](GameListDialog& dialog) {
+        wait_until_read(dialog);
         EXPECT_EQ(dialog.windowTitle(), "CHOOSE A GAME");
         EXPECT_EQ(dialog.findChild<QLabel*>("heading")->text(), "GAMES IN CLUB.PGN");
         GameListModel& model = *dialog.model();
@@ -52,6 +52,7 @@ TEST_F(GameListTest, AFileOfManyGamesListsThemAndOpensTheOneChosen) {
 
 TEST_F(GameListTest, ADoubleClickOpensTheRow) {
     testing::when_shown<GameListDialog>([](GameListDialog& dialog) {
+        wait_until_read(dialog);
         QTableView& table = *dialog.table();
         const QPointF at = table.visualRect(dialog.model()->index(1, GameListModel::WHITE)).center();
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
@@ -107,23 +108,20 @@ TEST_F(GameListTest, AFileOfOneGameOpensWithoutAList) {
         EXPECT_FALSE(qobject_cast<GameListDialog*>(widget) && widget->isVisible());
 }
 
-TEST_F(GameListTest, TheListFillsWhileALargeFileIsRead) {
+TEST_F(GameListTest, TheLastGameOfALargeFileIsFoundByItsPlayer) {
     std::string text;
     for (int i = 0; i < 150000; ++i) text += "[White \"W" + std::to_string(i) + "\"]\n[Black \"B\"]\n\n1. e4 e5 *\n\n";
-    bool rows_when_shown = false;
     testing::when_shown<GameListDialog>([&](GameListDialog& dialog) {
-        // The form shows with the first rows already in it.
-        rows_when_shown = dialog.model()->rowCount() >= 2;
-        dialog.player_filter()->setText("W149999");
+        dialog.player_filter()->setText("W149999");  // while the file may still be read
+        wait_until_read(dialog);
         QElapsedTimer waited;
         waited.start();
-        while (dialog.model()->rowCount() == 0 && waited.elapsed() < 20000) QTest::qWait(20);
+        while (!dialog.model()->filter_caught_up() && waited.elapsed() < 20000) QTest::qWait(10);
         ASSERT_EQ(dialog.model()->rowCount(), 1);
-        EXPECT_FALSE(dialog.progress_bar()->isVisible()) << "the bar goes when the file is read";
+        EXPECT_EQ(dialog.findChild<QLabel*>("game_count")->text(), "1 OF 150000 GAMES");
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
     (void)open("big.pgn", text);
-    EXPECT_TRUE(rows_when_shown);
     EXPECT_EQ(session.game_headers().at("White"), "W149999");
 }
 

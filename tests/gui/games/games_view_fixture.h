@@ -1,10 +1,12 @@
 #pragma once
 // A real session and its games view over a test folder: SAVE and OPEN answered with files of the
-// test's own, and the console box that follows read back.
+// test's own, the console box that follows read back, and the game list read to its end.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QWidget>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "support/open_dialog.h"
 #include "support/temp_folder.h"
 #include "ui/console_dialog.h"
+#include "ui/games/game_list_dialog.h"
 #include "ui/games/games_view.h"
 
 namespace kx {
@@ -72,5 +75,13 @@ protected:
     GamesView view;
     std::string status;
 };
+
+// The game list shows as soon as two games are listed; the rest may still be coming.
+inline void wait_until_read(GameListDialog& dialog) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog.progress_bar()->isHidden() && waited.elapsed() < 20000) QTest::qWait(10);
+    ASSERT_TRUE(dialog.progress_bar()->isHidden()) << "the bar goes when the file is read";
+}
 
 }  // namespace kx

@@ -47,6 +47,7 @@ TEST_F(RealWorldPgnTest, EveryFixtureOpens) {
     for (const Case& c : cases) {
         if (c.row >= 0)
             testing::when_shown<GameListDialog>([row = c.row](GameListDialog& dialog) {
+                wait_until_read(dialog);
                 dialog.table()->selectRow(row);
                 QTest::keyClick(&dialog, Qt::Key_Return);
             });

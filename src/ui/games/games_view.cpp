@@ -8,7 +8,9 @@
 #include "core/chess/pgn_reader.h"
 #include "core/game/game_pgn.h"
 #include "core/game/game_session.h"
+#include "core/game/pgn_collection_file.h"
 #include "ui/console_dialog.h"
+#include "ui/games/game_list_dialog.h"
 #include "ui/games/play_from_here_dialog.h"
 
 namespace kx {
@@ -23,7 +25,7 @@ std::string _open_filters() {
            all_files_filter();
 }
 
-// The file's bytes (the readers replace undecodable UTF-8), or the box saying why there are none.
+// The file's bytes, or the box saying why there are none.
 std::optional<std::string> _read_or_explain(const std::filesystem::path& file, QWidget* parent) {
     try {
         return chess::read_text_file(file);
@@ -78,17 +80,39 @@ void GamesView::open_game() {
         open_position_file(*file);
         return;
     }
-    const std::optional<std::string> text = _read_or_explain(*file, window_);
-    if (!text) return;
-    const std::vector<chess::PgnGame> games = chess::read_pgn_games(*text, 1);
+    _open_pgn(*file);
+}
+
+// A file of many games is listed by a worker while the list shows; only the chosen game is read whole.
+void GamesView::_open_pgn(const std::filesystem::path& file) {
+    auto index = std::make_shared<PgnIndex>();
+    std::optional<std::size_t> choice;
+    bool read_whole = false;  // before the job goes, which stops the reading of a cancelled list
+    {
+        const PgnIndexJob job(file, index);
+        choice = ask_game_from_list(window_, file, index);
+        read_whole = index->finished();
+    }
+    if (!choice) {
+        if (!read_whole || index->size() > 0) return;  // cancelled
+        (void)show_error(OPEN_ERROR_TITLE, index->error().value_or(NO_PGN_GAME_TEXT), window_);
+        return;
+    }
+    std::optional<chess::PgnGame> game;
+    try {
+        game = read_indexed_game(file, index->span(*choice));
+    } catch (const std::exception& error) {
+        (void)show_error(OPEN_ERROR_TITLE, error.what(), window_);
+        return;
+    }
     // Text without a tag or a move is no game, even where the reader made one of it.
-    if (games.empty() || (games.front().tags.empty() && games.front().moves.empty())) {
+    if (!game || (game->tags.empty() && game->moves.empty())) {
         (void)show_error(OPEN_ERROR_TITLE, NO_PGN_GAME_TEXT, window_);
         return;
     }
-    session_.load_game(games.front());
+    session_.load_game(*game);
     _session_changed();
-    _status("GAME OPENED: " + ascii_upper(file->filename().string()));
+    _status("GAME OPENED: " + ascii_upper(file.filename().string()));
 }
 
 void GamesView::open_position_file(const std::filesystem::path& file) {

@@ -1,7 +1,8 @@
 #pragma once
 // Games on disk and their replay: SAVE writes the game on the board as PGN that other programs read;
-// OPEN reads a PGN game (as a replay at its end) or the first position of a FEN or EPD file; the
-// replay keys and the arrow keys step through the game; CONTINUE plays on from the position shown.
+// OPEN reads a PGN game (as a replay at its end; a file of many games first lists them to choose
+// from) or the first position of a FEN or EPD file; the replay keys and the arrow keys step through
+// the game; CONTINUE plays on from the position shown.
 //
 // User-interface thread only. The session must outlive the view.
 
@@ -49,6 +50,8 @@ public:
     void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
 
 private:
+    void _open_pgn(const std::filesystem::path& file);
+
     QWidget* window_;
     GameSession& session_;
     void _status(const std::string& text);

@@ -1,7 +1,7 @@
 // SAVE and OPEN with a real session and real files: the game written as PGN, a game read back as a
 // replay that the keys step through, a position file, and the error boxes.
 
-#include "ui/games/games_view.h"
+#include "gui/games/games_view_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,57 +22,6 @@
 
 namespace kx {
 namespace {
-
-namespace fs = std::filesystem;
-
-class GamesViewTest : public ::testing::Test {
-protected:
-    GamesViewTest()
-        : session(SessionEngine{}, std::nullopt),
-          view(&window, session,
-               GamesView::Hooks{[this](const std::string& text) { status = text; },
-                                [this] {
-                                    for (const SessionEvent& event : session.take_events())
-                                        if (event.kind == SessionEvent::Kind::status) status = event.text;
-                                }}) {
-        session.set_play_mode(PlayMode::human_vs_human);
-        session.new_game(chess::WHITE);
-    }
-    // SAVE answered with `file`; what the file chooser was asked.
-    FileQuestion save_to(std::optional<fs::path> file) {
-        FileQuestion asked;
-        view.set_file_chooser([&asked, file](const FileQuestion& question) {
-            asked = question;
-            return file;
-        });
-        view.save_game();
-        return asked;
-    }
-
-    // OPEN answered with a file of `text` called `name`; with `box`, the title and text of the box
-    // that must follow.
-    std::string open(const std::string& name, const std::string& text, bool box_expected = false) {
-        const fs::path file = folder.path() / name;
-        std::ofstream(file, std::ios::binary) << text;
-        view.set_file_chooser([file](const FileQuestion&) { return std::optional(file); });
-        std::string box;
-        if (box_expected) {
-            testing::when_open<ConsoleDialog>([&](ConsoleDialog& dialog) {
-                box = dialog.findChild<QLabel*>("title")->text().toStdString() + ": " +
-                      dialog.findChild<QLabel*>("message")->text().toStdString();
-                QTest::keyClick(&dialog, Qt::Key_Return);
-            });
-        }
-        view.open_game();
-        return box;
-    }
-
-    testing::TempFolder folder;
-    QWidget window;
-    GameSession session;
-    GamesView view;
-    std::string status;
-};
 
 TEST_F(GamesViewTest, SaveWritesThePgnAndNamesTheFile) {
     const fs::path file = folder.path() / "my game.pgn";

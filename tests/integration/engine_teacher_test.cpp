@@ -143,6 +143,24 @@ TEST_F(Teacher, AnalysisFollowsTheReplayAndStopsCleanly) {
     ASSERT_TRUE(poll_until([&] { return !session->engine().adapter->searching(); })) << "no search keeps running";
 }
 
+TEST_F(Teacher, AnalysisSwitchedOnAndOffInARowLeavesNoSearchBehind) {
+    start(testing::fake_engine("normal"), fixed_depth(2));
+    for (int press = 0; press < 20; ++press) {
+        session->analyze_position();
+        session->poll();
+    }
+    drain();
+    EXPECT_FALSE(session->analysis_on());
+    ASSERT_TRUE(poll_until([&] { return !session->wants_poll() && !session->engine().adapter->searching(); }));
+    EXPECT_FALSE(session->engine_turn_running());
+    // The engine is free for the game: the user moves and it answers.
+    play_e4();
+    ASSERT_TRUE(poll_until([&] {
+        now_ms += 60'000;
+        return moves() == 2;
+    }));
+}
+
 TEST_F(Teacher, AnEngineDeafToStopAnalysesInSlices) {
     testing::DialogueLog log;
     // Known by its name not to answer "stop".

@@ -94,6 +94,14 @@ bool History::load() {
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
+    return load_text(text);
+}
+
+bool History::load_text(std::string_view text) {
+    if (available_) return true;
+    if (text.size() > HISTORY_MAX_BYTES)
+        return _fail("file too large",
+                     std::to_string(text.size()) + " bytes, more than " + std::to_string(HISTORY_MAX_BYTES));
     if (_nesting_depth(text) > HISTORY_MAX_NESTING)
         return _fail("bad JSON", "nested deeper than " + std::to_string(HISTORY_MAX_NESTING) + " levels");
     Json database;

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/app_config.h"
@@ -55,6 +56,8 @@ public:
     // Reads and indexes the file the first time it succeeds (a failure is retried at the next call);
     // answers whether the museum is open.
     bool load();
+    // The same for a database given as its text (the file's bytes); `load` reads the file into it.
+    bool load_text(std::string_view text);
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     [[nodiscard]] bool available() const { return available_; }

@@ -25,8 +25,8 @@ FACTS_FILE = HERE / "facts.json"
 DEFAULT_OUTPUT = HERE.parent.parent / "data" / "history" / "kelmorathix_history.json"
 SCHEMA_VERSION = 1
 
-# A clone name in the machine list often ends in the dump's set number; the family does not.
-SET_SUFFIX = re.compile(r"\s*\((?:set|version|ver\.)\s*\d+\)$", re.IGNORECASE)
+# A machine's name often ends in the dump's set number or the program's version; its family's does not.
+SET_SUFFIX = re.compile(r"\s*\((?:set \d+|rev\. \w+|v\d[\w.]*|ver\. [\w+]+|version \d+)\)$", re.IGNORECASE)
 
 
 def run_listxml(mame):

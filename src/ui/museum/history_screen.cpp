@@ -116,7 +116,7 @@ HistoryScreen::HistoryScreen(QWidget* parent, History& history, const QuellonPal
     column->setSpacing(0);
 
     auto* title = new QLabel(qstring(MUSEUM_TITLE), this);
-    title->setFont(console_font(TITLE_FONT.family, TITLE_FONT.points * setup_.scale, TITLE_FONT.bold));
+    title->setFont(console_font(TITLE_FONT.family, TITLE_FONT.points, TITLE_FONT.bold));
     title->setStyleSheet("color: " + qstring(palette.AMBER) + "; background: transparent;");
     title->setContentsMargins(_px(2), 0, 0, 0);
     column->addWidget(title);
@@ -162,7 +162,7 @@ HistoryScreen::HistoryScreen(QWidget* parent, History& history, const QuellonPal
     style.disabled_colour = palette.BEZEL;
     style.led = false;
     style.caption_width = KEY_CAPTION_WIDTH;
-    style.font = {setup_.caption_font.family, setup_.caption_font.points * setup_.scale, setup_.caption_font.bold};
+    style.font = setup_.caption_font;
     using Key = std::pair<const char*, std::function<void()>>;
     const std::array<std::array<Key, 4>, 2> rows{{
         {{{"BACK", [this] { back(); }},
@@ -256,7 +256,7 @@ void HistoryScreen::_render() {
     };
     const auto print = [&](const std::string& text, const TextStyle& style) {
         QTextCharFormat format;
-        format.setFont(console_font(style.font.family, style.font.points * setup_.scale, style.font.bold));
+        format.setFont(console_font(style.font.family, style.font.points, style.font.bold));
         format.setForeground(QColor(style.colour));
         cursor.insertText(qstring(text), format);
     };
@@ -281,7 +281,7 @@ void HistoryScreen::_render() {
         start(PICK_STYLE);
         pick_blocks_.push_back(cursor.blockNumber());
         QTextCharFormat format;
-        format.setFont(console_font(PICK_STYLE.font.family, PICK_STYLE.font.points * setup_.scale));
+        format.setFont(console_font(PICK_STYLE.font.family, PICK_STYLE.font.points));
         format.setForeground(QColor(PICK_STYLE.colour));
         format.setAnchor(true);
         format.setAnchorHref(QString::fromLatin1(PICK_PREFIX) + QString::number(i));

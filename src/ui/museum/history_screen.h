@@ -37,6 +37,7 @@ public:
         std::function<MachineInUse()> machine;
         std::function<void()> close;
         std::function<void(const std::string&)> log;
+        // The console's scale for pixel sizes; fonts are given in points, which the screen's DPI scales.
         double scale = 1.0;
         CaptionFont caption_font = CAPTION_FONT;
     };

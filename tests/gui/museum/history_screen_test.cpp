@@ -44,12 +44,13 @@ class Museum : public ::testing::Test {
 protected:
     void SetUp() override { std::ofstream(path) << MUSEUM; }
 
-    HistoryScreen& open(MachineInUse in_machine) {
+    HistoryScreen& open(MachineInUse in_machine, double scale = 1.0) {
         machine = std::move(in_machine);
         HistoryScreen::Setup setup;
         setup.machine = [this] { return machine; };
         setup.close = [this] { ++closes; };
         setup.log = [this](const std::string& line) { log.push_back(line); };
+        setup.scale = scale;
         screen = std::make_unique<HistoryScreen>(nullptr, history, kx::palette(), std::move(setup));
         screen->resize(screen->width(), 400);
         screen->show();
@@ -156,6 +157,11 @@ TEST_F(Museum, PageKeysScrollTheGlass) {
     EXPECT_GT(glass->verticalScrollBar()->value(), 0);
     press("\u25B2");
     EXPECT_EQ(glass->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(Museum, PixelSizesFollowTheConsolesScale) {
+    const std::vector<std::pair<double, int>> cases{{1.0, MUSEUM_WIDTH + MUSEUM_BOARD_GAP}, {1.5, 477 + 6}, {0.1, 32 + 1}};
+    for (const auto& [scale, width] : cases) EXPECT_EQ(open({std::nullopt, ""}, scale).width(), width) << scale;
 }
 
 // HISTORY on the whole console.

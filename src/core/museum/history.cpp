@@ -87,8 +87,7 @@ bool History::load() {
     const std::uintmax_t size = fs::file_size(path_, size_error);
     if (size_error) return _fail("file not readable", size_error.message());
     if (size > HISTORY_MAX_BYTES)
-        return _fail("file too large",
-                     std::to_string(size) + " bytes, more than " + std::to_string(HISTORY_MAX_BYTES));
+        return _fail("file too large", std::to_string(size) + " bytes, more than " + std::to_string(HISTORY_MAX_BYTES));
     std::ifstream in(path_, std::ios::binary);
     if (!in) return _fail("file not readable", "cannot open the file");
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -167,9 +166,7 @@ void History::_index(const Json& database) {
 
 HistoryCounts History::counts() const { return {computers_.size(), variants_.size(), brands_.size()}; }
 
-const Json* History::variant(std::string_view emulator_id) const {
-    return _find(variants_, ascii_lower(emulator_id));
-}
+const Json* History::variant(std::string_view emulator_id) const { return _find(variants_, ascii_lower(emulator_id)); }
 
 const Json* History::computer(std::string_view id) const { return _find(computers_, id); }
 

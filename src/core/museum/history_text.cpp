@@ -25,8 +25,8 @@ constexpr std::array<MemoryField, 4> MEMORY_FIELDS{{
 }};
 // Keys with a line of their own; every other key is shown by its name.
 constexpr std::array<const char*, 12> KNOWN_HARDWARE_KEYS{
-    "cpu", "cpu_family", "clock_mhz", "internal_clock_mhz", "platform", "rom_kb",
-    "ram_kb", "ram_bytes", "hash_kb", "opening_book_ply", "architecture", "note"};
+    "cpu",    "cpu_family", "clock_mhz", "internal_clock_mhz", "platform",     "rom_kb",
+    "ram_kb", "ram_bytes",  "hash_kb",   "opening_book_ply",   "architecture", "note"};
 
 constexpr std::array<std::pair<const char*, const char*>, 3> STORY_SECTIONS{{
     {"story", "THE STORY"},
@@ -139,7 +139,7 @@ std::vector<std::string> hardware_lines(const Json& hardware) {
 }
 
 std::vector<std::pair<std::string, std::string>> variant_lines(const std::vector<const Json*>& variants,
-                                                             std::string_view current_id) {
+                                                               std::string_view current_id) {
     std::vector<std::pair<std::string, std::string>> lines;
     const std::string current = ascii_lower(current_id);
     for (const Json* variant : variants) {

@@ -47,7 +47,7 @@ inline constexpr const char* TEXT_JOINER = " \u00B7 ";
 [[nodiscard]] std::vector<std::string> hardware_lines(const Json& hardware);
 // (emulator id, shown name) per variant; the current one marked.
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> variant_lines(const std::vector<const Json*>& variants,
-                                                                           std::string_view current_id);
+                                                                             std::string_view current_id);
 // `variant` is the variant in the machine when the article is about the family in the machine now.
 [[nodiscard]] std::vector<ArticleBlock> article(const Json& computer, const Json* variant, const Json* brand,
                                                 const std::vector<const Json*>& variants, std::string_view current_id);

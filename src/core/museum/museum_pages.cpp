@@ -28,8 +28,7 @@ std::string _year_column(const Json& computer) {
     return year.empty() ? std::string(4, ' ') : std::string(column.data());
 }
 
-void _computer_page(const History& history, const MuseumPage& page, const MachineInUse& machine,
-                    PageContent& content) {
+void _computer_page(const History& history, const MuseumPage& page, const MachineInUse& machine, PageContent& content) {
     const Json* computer = history.computer(page.id);
     if (!computer) {
         content.blocks.push_back({BlockKind::title, "ARTICLE NOT FOUND", ""});
@@ -71,8 +70,8 @@ void _index_page(const History& history, PageContent& content) {
         const std::string id = field_text(brand, "id");
         std::string name = field_text(brand, "name");
         if (name.empty()) name = id;
-        content.picks.push_back({name + "  (" + std::to_string(history.computers_of(id).size()) + ")",
-                                 {PageKind::brand, id, "", ""}});
+        content.picks.push_back(
+            {name + "  (" + std::to_string(history.computers_of(id).size()) + ")", {PageKind::brand, id, "", ""}});
     }
 }
 
@@ -104,14 +103,14 @@ std::optional<MuseumPage> PageHistory::back() {
 CurrentPage current_page(History& history, const MachineInUse& machine) {
     if (!history.load())
         return {{PageKind::closed, "", "", ""},
-                "history: the museum database could not be read: " + history.error() + " (" +
-                    history.path().string() + ")"};
+                "history: the museum database could not be read: " + history.error() + " (" + history.path().string() +
+                    ")"};
     if (!machine.emulator_id) return {{PageKind::index, "", "", machine.engine}, ""};
     const auto resolved = history.resolve(*machine.emulator_id);
     if (!resolved)
         return {{PageKind::unknown, "", *machine.emulator_id, machine.engine},
-                "history: no museum record for emulator id '" + *machine.emulator_id + "' (engine '" +
-                    machine.engine + "')"};
+                "history: no museum record for emulator id '" + *machine.emulator_id + "' (engine '" + machine.engine +
+                    "')"};
     return {{PageKind::computer, field_text(resolved->computer, "id"), *machine.emulator_id, ""}, ""};
 }
 
@@ -140,10 +139,18 @@ PageContent page_content(const History& history, const MuseumPage& page, const M
         return content;
     }
     switch (page.kind) {
-        case PageKind::computer: _computer_page(history, page, machine, content); break;
-        case PageKind::brand: _brand_page(history, page, machine, content); break;
-        case PageKind::index: _index_page(history, content); break;
-        case PageKind::sources: _sources_page(history, page, content); break;
+        case PageKind::computer:
+            _computer_page(history, page, machine, content);
+            break;
+        case PageKind::brand:
+            _brand_page(history, page, machine, content);
+            break;
+        case PageKind::index:
+            _index_page(history, content);
+            break;
+        case PageKind::sources:
+            _sources_page(history, page, content);
+            break;
         case PageKind::unknown:
             content.blocks.push_back({BlockKind::title, UNAVAILABLE_TITLE, ""});
             content.blocks.push_back(
@@ -153,7 +160,8 @@ PageContent page_content(const History& history, const MuseumPage& page, const M
                  ""});
             content.blocks.push_back({BlockKind::body, UNKNOWN_HINT, ""});
             break;
-        case PageKind::closed: break;
+        case PageKind::closed:
+            break;
     }
     content.blocks.insert(content.blocks.begin(), {BlockKind::status, status_line(history, machine), ""});
     return content;

@@ -45,8 +45,8 @@ constexpr FontSpec TEXT_FONT{"Lucida Console", 10, false};
 constexpr FontSpec SMALL_FONT{"Lucida Console", 9, false};
 constexpr FontSpec LABEL_FONT{"Lucida Console", 9, true};
 
-constexpr int LABEL_WIDTH = 15;     // characters
-constexpr int LABEL_CHAR_PX = 8;    // wrapped value lines start under the value
+constexpr int LABEL_WIDTH = 15;   // characters
+constexpr int LABEL_CHAR_PX = 8;  // wrapped value lines start under the value
 constexpr int VARIANT_ID_WIDTH = 11;
 constexpr int GLASS_PADDING = 10;
 constexpr int LINE_ABOVE = 1;
@@ -71,8 +71,8 @@ constexpr TextStyle STATUS_STYLE{PRINT_MUTED, SMALL_FONT, 0, 8, 0, 0};
 constexpr TextStyle TITLE_STYLE{PRINT_HEADING, ARTICLE_TITLE_FONT, 0, 3, 0, 0};
 constexpr TextStyle SUBTITLE_STYLE{PRINT_MUTED, TEXT_FONT, 0, 3, 0, 0};
 constexpr TextStyle META_STYLE{PRINT_MUTED, SMALL_FONT, 0, 10, 0, 0};
-constexpr TextStyle LABEL_STYLE{PRINT_HEADING, LABEL_FONT, 0, 2, 0, LABEL_WIDTH * LABEL_CHAR_PX};
-constexpr TextStyle VALUE_STYLE{PRINT, TEXT_FONT, 0, 2, 0, LABEL_WIDTH * LABEL_CHAR_PX};
+constexpr TextStyle LABEL_STYLE{PRINT_HEADING, LABEL_FONT, 0, 2, 0, LABEL_WIDTH* LABEL_CHAR_PX};
+constexpr TextStyle VALUE_STYLE{PRINT, TEXT_FONT, 0, 2, 0, LABEL_WIDTH* LABEL_CHAR_PX};
 constexpr TextStyle HEADING_STYLE{PRINT_HEADING, LABEL_FONT, 12, 3, 0, 0};
 constexpr TextStyle BODY_STYLE{PRINT, TEXT_FONT, 0, 6, 0, 0};
 constexpr TextStyle NOTE_STYLE{PRINT_MUTED, SMALL_FONT, 4, 6, 0, 0};
@@ -83,16 +83,26 @@ constexpr TextStyle PICK_STYLE{PRINT, TEXT_FONT, 2, 2, 6, 6};
 
 const TextStyle& _style_of(BlockKind kind) {
     switch (kind) {
-        case BlockKind::status: return STATUS_STYLE;
-        case BlockKind::title: return TITLE_STYLE;
-        case BlockKind::subtitle: return SUBTITLE_STYLE;
-        case BlockKind::meta: return META_STYLE;
-        case BlockKind::field: return VALUE_STYLE;
-        case BlockKind::heading: return HEADING_STYLE;
-        case BlockKind::note: return NOTE_STYLE;
-        case BlockKind::variant: return VARIANT_STYLE;
-        case BlockKind::source: return SOURCE_STYLE;
-        case BlockKind::body: break;
+        case BlockKind::status:
+            return STATUS_STYLE;
+        case BlockKind::title:
+            return TITLE_STYLE;
+        case BlockKind::subtitle:
+            return SUBTITLE_STYLE;
+        case BlockKind::meta:
+            return META_STYLE;
+        case BlockKind::field:
+            return VALUE_STYLE;
+        case BlockKind::heading:
+            return HEADING_STYLE;
+        case BlockKind::note:
+            return NOTE_STYLE;
+        case BlockKind::variant:
+            return VARIANT_STYLE;
+        case BlockKind::source:
+            return SOURCE_STYLE;
+        case BlockKind::body:
+            break;
     }
     return BODY_STYLE;
 }
@@ -129,8 +139,8 @@ HistoryScreen::HistoryScreen(QWidget* parent, History& history, const QuellonPal
     bezel_layout->setContentsMargins(_px(BEZEL_PADDING), _px(BEZEL_PADDING), _px(BEZEL_PADDING), _px(BEZEL_PADDING));
     auto* edge = new QFrame(bezel);
     edge->setObjectName("museum_glass");
-    edge->setStyleSheet("#museum_glass { background-color: " + qstring(GLASS) + "; border: " +
-                        QString::number(_px(1)) + "px solid " + qstring(GLASS_EDGE) + "; }");
+    edge->setStyleSheet("#museum_glass { background-color: " + qstring(GLASS) + "; border: " + QString::number(_px(1)) +
+                        "px solid " + qstring(GLASS_EDGE) + "; }");
     auto* glass_row = new QHBoxLayout(edge);
     glass_row->setContentsMargins(_px(1), _px(1), _px(1), _px(1));
     glass_row->setSpacing(0);
@@ -190,6 +200,7 @@ HistoryScreen::HistoryScreen(QWidget* parent, History& history, const QuellonPal
 }
 
 int HistoryScreen::_px(double pixels) const {
+    if (pixels <= 0) return 0;
     return std::max(1, static_cast<int>(std::lround(pixels * setup_.scale)));
 }
 
@@ -246,8 +257,9 @@ void HistoryScreen::_render() {
         QTextBlockFormat block;
         block.setTopMargin(_px(style.above + LINE_ABOVE));
         block.setBottomMargin(_px(style.below + LINE_BELOW));
-        block.setLeftMargin(style.wrapped ? _px(style.wrapped) : 0);
-        block.setTextIndent(style.indent - style.wrapped == 0 ? 0 : _px(style.indent) - _px(style.wrapped));
+        // A hanging indent: the first line starts at `indent`, the lines it wraps into at `wrapped`.
+        block.setLeftMargin(_px(style.wrapped));
+        block.setTextIndent(_px(style.indent) - _px(style.wrapped));
         if (first_block)
             cursor.setBlockFormat(block);
         else
@@ -293,10 +305,10 @@ void HistoryScreen::_render() {
 void HistoryScreen::_update_keys() {
     const MuseumKeys enabled = museum_keys(history_, page_, pages_.size(), setup_.machine());
     const std::array<std::pair<const char*, bool>, 5> states{{{"BACK", enabled.back},
-                                                            {"CURRENT", enabled.current},
-                                                            {"MAKER", enabled.maker},
-                                                            {"MUSEUM", enabled.museum},
-                                                            {"SOURCES", enabled.sources}}};
+                                                              {"CURRENT", enabled.current},
+                                                              {"MAKER", enabled.maker},
+                                                              {"MUSEUM", enabled.museum},
+                                                              {"SOURCES", enabled.sources}}};
     for (const auto& [caption, on] : states)
         if (PushButton* button = key(caption)) button->set_state(key_state(on));
 }
@@ -332,7 +344,8 @@ void HistoryScreen::_hover(int pick) {
     QList<QTextEdit::ExtraSelection> lit;
     if (pick >= 0) {
         QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(glass_->document()->findBlockByNumber(pick_blocks_[static_cast<std::size_t>(pick)]));
+        selection.cursor =
+            QTextCursor(glass_->document()->findBlockByNumber(pick_blocks_[static_cast<std::size_t>(pick)]));
         selection.format.setBackground(QColor(PICK_HOVER));
         selection.format.setProperty(QTextFormat::FullWidthSelection, true);
         lit.append(selection);
@@ -351,8 +364,12 @@ bool HistoryScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == glass_->viewport()) {
         switch (event->type()) {
-            case QEvent::MouseMove: _hover(_pick_at(static_cast<QMouseEvent*>(event)->position().toPoint())); break;
-            case QEvent::Leave: _hover(-1); break;
+            case QEvent::MouseMove:
+                _hover(_pick_at(static_cast<QMouseEvent*>(event)->position().toPoint()));
+                break;
+            case QEvent::Leave:
+                _hover(-1);
+                break;
             case QEvent::MouseButtonRelease: {
                 const auto* mouse = static_cast<QMouseEvent*>(event);
                 const int pick = mouse->button() == Qt::LeftButton ? _pick_at(mouse->position().toPoint()) : -1;
@@ -362,7 +379,8 @@ bool HistoryScreen::eventFilter(QObject* watched, QEvent* event) {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(watched, event);

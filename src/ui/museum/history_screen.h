@@ -77,6 +77,7 @@ private:
     void _update_keys();
     void _hover(int pick);
     [[nodiscard]] int _pick_at(QPoint point) const;
+    // Scaled and rounded, never below 1 (0 stays 0).
     [[nodiscard]] int _px(double pixels) const;
 
     History& history_;

@@ -32,8 +32,8 @@ History& MuseumView::history_database() {
                            ? "history database read: " + history_->path().string() + " (" +
                                  std::to_string(counts.families) + " families, " + std::to_string(counts.variants) +
                                  " variants, " + std::to_string(counts.manufacturers) + " manufacturers)"
-                           : "history database unavailable: " + history_->path().string() + " (" +
-                                 history_->error() + ")");
+                           : "history database unavailable: " + history_->path().string() + " (" + history_->error() +
+                                 ")");
     }
     return *history_;
 }

@@ -131,7 +131,8 @@ TEST_F(Museum, AnOrdinaryEngineOpensTheIndex) {
 TEST_F(Museum, AnUnknownComputerIsNamedInTheLog) {
     open({"amsterd", "Amsterdam"});
     EXPECT_TRUE(shows(UNAVAILABLE_TITLE));
-    EXPECT_EQ(log, (std::vector<std::string>{"history: no museum record for emulator id 'amsterd' (engine 'Amsterdam')"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"history: no museum record for emulator id 'amsterd' (engine 'Amsterdam')"}));
     press("MUSEUM");
     EXPECT_EQ(screen->page().kind, PageKind::index);
 }
@@ -141,7 +142,8 @@ TEST_F(Museum, AnUnreadableDatabaseClosesTheMuseum) {
     open({"glasgow", "Glasgow"});
     EXPECT_TRUE(shows(MUSEUM_CLOSED_TITLE));
     EXPECT_TRUE(shows("wrong shape: brands, computers and variants must be lists"));
-    for (const char* caption : {"BACK", "CURRENT", "MAKER", "MUSEUM", "SOURCES"}) EXPECT_FALSE(enabled(caption)) << caption;
+    for (const char* caption : {"BACK", "CURRENT", "MAKER", "MUSEUM", "SOURCES"})
+        EXPECT_FALSE(enabled(caption)) << caption;
     for (const char* caption : {"\u25B2", "\u25BC", "CLOSE"}) EXPECT_TRUE(enabled(caption)) << caption;
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("history: the museum database could not be read: wrong shape", 0), 0u);
@@ -160,7 +162,8 @@ TEST_F(Museum, PageKeysScrollTheGlass) {
 }
 
 TEST_F(Museum, PixelSizesFollowTheConsolesScale) {
-    const std::vector<std::pair<double, int>> cases{{1.0, MUSEUM_WIDTH + MUSEUM_BOARD_GAP}, {1.5, 477 + 6}, {0.1, 32 + 1}};
+    const std::vector<std::pair<double, int>> cases{
+        {1.0, MUSEUM_WIDTH + MUSEUM_BOARD_GAP}, {1.5, 477 + 6}, {0.1, 32 + 1}};
     for (const auto& [scale, width] : cases) EXPECT_EQ(open({std::nullopt, ""}, scale).width(), width) << scale;
 }
 

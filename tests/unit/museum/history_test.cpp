@@ -118,7 +118,8 @@ TEST_F(MuseumFile, LaterRecordsReplaceEarlierOnes) {
 
 // A file a user replaced: the museum stays closed with the reason, or shows what it can.
 TEST_F(MuseumFile, BadInputClosesTheMuseumWithTheReason) {
-    const std::string lists = R"("brands": [], "computers": [{"id": "a"}], "variants": [{"emulator_id": "x", "computer_id": "a"}])";
+    const std::string lists =
+        R"("brands": [], "computers": [{"id": "a"}], "variants": [{"emulator_id": "x", "computer_id": "a"}])";
     struct Case {
         const char* name;
         std::string text;
@@ -131,8 +132,8 @@ TEST_F(MuseumFile, BadInputClosesTheMuseumWithTheReason) {
         {"variants as an object", R"({"brands": [], "computers": [{"id": "a"}], "variants": {}})", "wrong shape"},
         {"brands missing", R"({"computers": [], "variants": []})", "wrong shape"},
         {"no variants", R"({"brands": [], "computers": [{"id": "a"}], "variants": []})", "empty database"},
-        {"only broken records", R"({"brands": [1], "computers": [{"id": null}, []], "variants": [{"emulator_id": {}}]})",
-         "empty database"},
+        {"only broken records",
+         R"({"brands": [1], "computers": [{"id": null}, []], "variants": [{"emulator_id": {}}]})", "empty database"},
         {"bytes that are not UTF-8", "{\"brands\": [], \"computers\": [{\"id\": \"\xff\xfe\"}], \"variants\": []}",
          "bad JSON"},
         {"deep nesting", "{" + lists + ", \"deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}",

@@ -7,10 +7,17 @@ namespace {
 
 TEST(HistoryText, ValuesAsTheRecordGivesThem) {
     const std::vector<std::pair<Json, std::string>> cases{
-        {Json(30), "30"},          {Json(30.0), "30"},           {Json(4.9152), "4.9152"},
-        {Json(3.5795454), "3.57955"}, {Json(true), "True"},         {Json(false), "False"},
-        {Json("  text \n"), "text"}, {Json(nullptr), ""},          {Json::array({1}), ""},
-        {Json::object(), ""},      {Json(-2), "-2"},
+        {Json(30), "30"},
+        {Json(30.0), "30"},
+        {Json(4.9152), "4.9152"},
+        {Json(3.5795454), "3.57955"},
+        {Json(true), "True"},
+        {Json(false), "False"},
+        {Json("  text \n"), "text"},
+        {Json(nullptr), ""},
+        {Json::array({1}), ""},
+        {Json::object(), ""},
+        {Json(-2), "-2"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(value_text(value), text) << value.dump();
 }
@@ -41,7 +48,8 @@ TEST(HistoryText, HardwareLines) {
     };
     const std::vector<Case> cases{
         {"clock alone", Json{{"clock_mhz", 12}}, {"12 MHz"}},
-        {"processor with an internal clock but no clock", Json{{"cpu", "H8/325"}, {"internal_clock_mhz", 10}},
+        {"processor with an internal clock but no clock",
+         Json{{"cpu", "H8/325"}, {"internal_clock_mhz", 10}},
          {"H8/325"}},
         {"everything known, in its order",
          Json{{"note", "n"},
@@ -56,7 +64,8 @@ TEST(HistoryText, HardwareLines) {
               {"cpu", "68020"}},
          {"68020 at 20 MHz (internal 5 MHz)", "Modular", "ROM 64 KB \u00B7 RAM 768 bytes \u00B7 hash 512 KB",
           "opening book 12 plies", "a", "n"}},
-        {"family when the processor is empty", Json{{"cpu", ""}, {"cpu_family", "6502"}, {"clock_mhz", 4.9152}},
+        {"family when the processor is empty",
+         Json{{"cpu", ""}, {"cpu_family", "6502"}, {"clock_mhz", 4.9152}},
          {"6502 at 4.9152 MHz"}},
         {"unknown keys by name, in the record's order",
          Json{{"display_type", "LCD"}, {"sensor_board", true}, {"empty", ""}, {"nested", Json::object()}},

@@ -101,7 +101,8 @@ TEST_F(MuseumPages, IndexSourcesAndMissingPages) {
 
 TEST_F(MuseumPages, TheMachinesVariantShowsOnlyOnItsOwnFamily) {
     const auto has_in_machine = [](const PageContent& content) {
-        return std::ranges::any_of(content.blocks, [](const ArticleBlock& block) { return block.label == "IN THE MACHINE"; });
+        return std::ranges::any_of(content.blocks,
+                                   [](const ArticleBlock& block) { return block.label == "IN THE MACHINE"; });
     };
     EXPECT_TRUE(has_in_machine(page_content(history, {PageKind::computer, "glasgow", "", ""}, glasgow)));
     EXPECT_FALSE(has_in_machine(page_content(history, {PageKind::computer, "mm2", "", ""}, glasgow)));
@@ -118,16 +119,25 @@ TEST_F(MuseumPages, KeysFollowThePage) {
     const std::vector<Case> cases{
         {"article with sources", {PageKind::computer, "glasgow", "", ""}, glasgow, 1, {false, true, true, true, true}},
         {"article without sources", {PageKind::computer, "mm2", "", ""}, glasgow, 2, {true, true, true, true, false}},
-        {"index with an ordinary engine", {PageKind::index, "", "", ""}, stockfish, 1, {false, true, false, false, false}},
-        {"manufacturer with the machine's family", {PageKind::brand, "hg", "", ""}, glasgow, 3,
+        {"index with an ordinary engine",
+         {PageKind::index, "", "", ""},
+         stockfish,
+         1,
+         {false, true, false, false, false}},
+        {"manufacturer with the machine's family",
+         {PageKind::brand, "hg", "", ""},
+         glasgow,
+         3,
          {true, true, true, true, false}},
         {"sources page", {PageKind::sources, "glasgow", "", ""}, stockfish, 2, {true, true, true, true, false}},
     };
-    for (const Case& entry : cases) EXPECT_EQ(museum_keys(history, entry.page, entry.opened, entry.machine), entry.keys) << entry.name;
+    for (const Case& entry : cases)
+        EXPECT_EQ(museum_keys(history, entry.page, entry.opened, entry.machine), entry.keys) << entry.name;
 
     History closed(folder.path() / "missing.json");
     EXPECT_FALSE(closed.load());
-    EXPECT_EQ(museum_keys(closed, {PageKind::closed, "", "", ""}, 3, glasgow), (MuseumKeys{true, false, false, false, false}));
+    EXPECT_EQ(museum_keys(closed, {PageKind::closed, "", "", ""}, 3, glasgow),
+              (MuseumKeys{true, false, false, false, false}));
 }
 
 TEST(PageHistory, KeepsTheNewestFortyWithoutRepeats) {

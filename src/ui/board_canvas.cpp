@@ -29,6 +29,13 @@ BoardCanvas::BoardCanvas(PieceTheme* pieces, QWidget* parent) : QWidget(parent),
 
 void BoardCanvas::set_scene(const BoardScene& scene) {
     scene_ = scene;
+    scene_.museum_width = museum_width_;
+    update();
+}
+
+void BoardCanvas::set_museum_width(std::optional<double> width) {
+    museum_width_ = width;
+    scene_.museum_width = width;
     update();
 }
 

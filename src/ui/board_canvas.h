@@ -31,9 +31,12 @@ class BoardCanvas : public QWidget {
 public:
     explicit BoardCanvas(PieceTheme* pieces = nullptr, QWidget* parent = nullptr);
 
-    // What to show, and a redraw. The scene's `indicator_visible` and `animation` are the canvas's own
-    // and are ignored here.
+    // What to show, and a redraw. The scene's `indicator_visible`, `animation` and `museum_width` are
+    // the canvas's own and are ignored here.
     void set_scene(const BoardScene& scene);
+    // The width the museum screen takes at the canvas's left while it is shown (nothing when hidden), so
+    // the board stays where it stood; a redraw.
+    void set_museum_width(std::optional<double> width);
     // The scene as drawn now, the canvas's own parts included.
     [[nodiscard]] BoardScene scene() const;
     void set_piece_theme(PieceTheme* pieces);
@@ -96,6 +99,7 @@ private:
     bool indicator_visible_ = false;
     QTimer indicator_timer_;
     std::optional<MoveAnimation> animation_;
+    std::optional<double> museum_width_;
     int frame_ = 0;
     QTimer frame_timer_;
     int paints_ = 0;

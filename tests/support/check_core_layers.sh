@@ -7,10 +7,11 @@ platform="$(dirname "$0")/../../src/platform"
 rank() {
   case "$1" in
     base | chess) echo 0 ;;
-    machine) echo 1 ;;
-    engine) echo 2 ;;
-    game) echo 3 ;;
-    match | console) echo 4 ;;
+    museum) echo 1 ;;
+    machine) echo 2 ;;
+    engine) echo 3 ;;
+    game) echo 4 ;;
+    match | console) echo 5 ;;
     *) echo "unknown domain: $1" >&2; exit 2 ;;
   esac
 }

@@ -24,6 +24,7 @@
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
+#include "ui/museum/museum_view.h"
 #include "ui/setup/setup_view.h"
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
@@ -91,6 +92,10 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     teacher_ = std::make_unique<TeacherView>(*session_, ui_, [this] { play_->apply_session_events(); });
     connect(play_.get(), &PlayView::board_redrawn, teacher_.get(), &TeacherView::update_keys);
     connect(play_.get(), &PlayView::teaching_marks_drawn, teacher_.get(), &TeacherView::update_keys);
+    museum_ = std::make_unique<MuseumView>(
+        *session_, ui_,
+        MuseumView::Hooks{[this] { play_->draw_board(); }, [this] { return panel_->dpi_scale(); },
+                          [this] { return tablet_mode_ ? TABLET_CAPTION_FONT : CAPTION_FONT; }});
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
@@ -107,6 +112,7 @@ std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
 
 RetroChessApp::~RetroChessApp() {
     setup_.reset();
+    museum_.reset();
     engines_->shut_down();
     session_->shut_down();
 }
@@ -193,6 +199,7 @@ void RetroChessApp::build_ui() {
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},
+        {"HISTORY", [this] { museum_->open_history(); }},
     };
     commands.replay = {
         {"\u25C4\u25C4", [this] { games_->jump_replay(0); }},

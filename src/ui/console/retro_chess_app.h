@@ -22,6 +22,7 @@ namespace kx {
 class EngineDisplayView;
 class EnginesView;
 class GamesView;
+class MuseumView;
 class GameSession;
 class PanelFitter;
 class PieceTheme;
@@ -69,6 +70,7 @@ public:
     [[nodiscard]] GamesView& games() { return *games_; }
     [[nodiscard]] SetupView& setup() { return *setup_; }
     [[nodiscard]] TeacherView& teacher() { return *teacher_; }
+    [[nodiscard]] MuseumView& museum() { return *museum_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<GamesView> games_;
     std::unique_ptr<SetupView> setup_;
     std::unique_ptr<TeacherView> teacher_;
+    std::unique_ptr<MuseumView> museum_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -81,13 +81,16 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   eval "$(xdotool getwindowgeometry --shell "$setup")"
   sleep 0.5
   shot setup
-  # The white pieces' keys lie in the first row of keys met down the window's right part (the
-  # king's); the pawns' column runs down through the black pawn and the BOARD row's first key.
-  white_y=$(key_at 1 "$out/setup.png" $((X + WIDTH - 45)) "$Y" "$HEIGHT" down) || true
-  [[ -n $white_y ]] || fail "no piece keys in the POSITION SETUP window"
-  # The row's title may read as a key; the six keys are the last six.
+  # The white pieces' keys are the first row of six keys or more (a row's title may read as a key;
+  # the six are the last six), met down a few lines through the window's right half; the pawns'
+  # column then runs down through the black pawn and the BOARD row's first key.
+  white_y=""
+  for y in $(for part in 55 65 75 85; do keys_along "$out/setup.png" $((X + WIDTH * part / 100)) "$Y" "$HEIGHT" down; done |
+    sort -n | uniq); do
+    if (($(keys_along "$out/setup.png" "$X" "$y" "$WIDTH" | wc -l) >= 6)); then white_y=$y; break; fi
+  done
+  [[ -n $white_y ]] || fail "no row of piece keys in the POSITION SETUP window"
   mapfile -t piece_x < <(keys_along "$out/setup.png" "$X" "$white_y" "$WIDTH" | tail -6)
-  ((${#piece_x[@]} == 6)) || fail "found ${#piece_x[@]} white piece keys, not 6"
   mapfile -t rows_y < <(keys_along "$out/setup.png" $((piece_x[0] - 17)) $((white_y - 30)) 250 down)
   ((${#rows_y[@]} >= 3)) || fail "the black pieces and the BOARD keys were not found under the white pieces"
   black_y=${rows_y[1]}

@@ -80,12 +80,6 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     settings_key_x=$((board_left + board_side * 222 / 502))
     status_box="230x22+$((board_left + 717))+$((board_top - 75))"
   }
-  stop_console() {
-    "$bin_dir/x_close_window" "KELMORATHIX 3100"
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-    wait "$pid"
-  }
   # SELECT ENGINE's keys down the left: QUELLON, TREVA96, VANTROSK, OSTLINDER, BROWSE UCI ENGINE, the
   # two computer keys, SAVED ENGINES (n), RESET STANDARD ENGINE TO TREVA96.
   select_engine() {
@@ -147,7 +141,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   closed "UCI OPTIONS" 5 || fail "SAVE AS ENGINE did not close UCI OPTIONS"
   [[ $(saved_engine "Big hash") == *'"Hash": 116'* ]] || fail "no Big hash with Hash 116: $(saved_engine "Big hash")"
   shot second-saved
-  stop_console
+  close_console
 
   # 4. After a restart the saved engine is there: SET AS STANDARD, then USE starts it with its values.
   # SAVED ENGINES' keys: NEW, RENAME, REMOVE, USE, SET AS STANDARD, CLOSE.
@@ -160,14 +154,14 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   press_bottom_key 4
   watch_start third
   grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" || fail "Big hash started without its Hash"
-  stop_console
+  close_console
 
   # 5. The next start plays with the standard engine Big hash and its values.
   export FAKE_ENGINE_LOG="$out/engine-3.log"
   start_console fourth
   grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" || fail "the standard engine Big hash was not in use"
   grep -qx 'setoption name Ponder value true' "$FAKE_ENGINE_LOG" || fail "Big hash lost its Ponder value"
-  stop_console
+  close_console
   exit
 fi
 INSIDE_XVFB=1 timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"

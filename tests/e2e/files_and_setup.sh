@@ -117,10 +117,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   (($(differs started rook_moved "$board_box") > 50)) || fail "the rook did not move in the set-up game"
   board_changes rook_moved answered || fail "the engine did not answer in the set-up position"
 
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-  wait "$pid"
+  close_console
   trap - EXIT
   exit
 fi

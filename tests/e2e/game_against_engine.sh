@@ -57,10 +57,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   xdotool key --window "$window" f
   wait_board_change takeback move_now || fail "MOVE NOW did not make the engine play"
 
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-  wait "$pid"
+  close_console
   trap - EXIT
   exit
 fi

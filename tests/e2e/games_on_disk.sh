@@ -84,10 +84,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     if (($(differs replay_back played_on "$board_box") > 50)); then answered=1; break; fi
   done
   ((answered)) || fail "the engine did not play on from the replayed position"
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-  wait "$pid"
+  close_console
   trap - EXIT
   exit
 fi

@@ -114,10 +114,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   changes analysing_back "$lcd_box" 10 analysing_forward || fail "the analysis did not follow the step forward"
   press_at 562 583  # STOP ANALYSIS
 
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-  wait "$pid"
+  close_console
   trap - EXIT
   exit
 fi

@@ -120,10 +120,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   [[ $(box_of 9-closed "$GLASS") == 0x0* ]] || fail "CLOSE left the museum on the screen"
   [[ "$board_side $board_left $board_top" == "$start_board" ]] || fail "the board did not go back to its place"
 
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
-  wait "$pid"
+  close_console
   exit
 fi
 INSIDE_XVFB=1 timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"

@@ -1,5 +1,5 @@
-# Sourced by the whole-program tests: finds the console's board on the screen, and compares
-# screenshots.
+# Sourced by the whole-program tests: finds the console's board on the screen, compares screenshots
+# and closes the console as a user would.
 #
 # differs A B BOX: how many pixels differ between the screenshots $out/A.png and $out/B.png inside a
 # box "WxH+X+Y" ($out is the calling test's output folder).
@@ -23,4 +23,13 @@ wait_for_board() {
   done
   echo "no board found on the screen (box $box)" >&2
   return 1
+}
+
+# close_console: closes the window of the console started as $pid (the program's folder is
+# $bin_dir) and fails when the program has not ended within 10 s.
+close_console() {
+  "$bin_dir/x_close_window" "KELMORATHIX 3100"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
+  wait "$pid"
 }

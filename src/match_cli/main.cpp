@@ -25,8 +25,10 @@ kx::Json settings_for(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     using namespace kx;
+#ifdef SIGPIPE
     // A closed output pipe must not end the match: the series files matter more than the printout.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const HeadlessMatchConfig config = parse_match_arguments(arguments, settings_for(arguments));

@@ -86,6 +86,7 @@ void GameSession::hint_move() {
     if (engine_.own_pace()) return _status("NO HINT FROM A CHESS COMPUTER");
     if (search_active_ || hint_search_.running()) return _status("THE ENGINE IS THINKING");
     // An edited board may hold no kings at all, which some engines do not survive.
+    if (match_running_) return _status("STOP THE MATCH FIRST");
     if (in_setup()) return _status("LEAVE SETUP FIRST");
     if (!engine_.adapter) return _status("NO HINT");
     _status("HINT: THINKING");

@@ -24,6 +24,7 @@
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
+#include "ui/match/match_view.h"
 #include "ui/setup/setup_view.h"
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
@@ -91,6 +92,11 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     teacher_ = std::make_unique<TeacherView>(*session_, ui_, [this] { play_->apply_session_events(); });
     connect(play_.get(), &PlayView::board_redrawn, teacher_.get(), &TeacherView::update_keys);
     connect(play_.get(), &PlayView::teaching_marks_drawn, teacher_.get(), &TeacherView::update_keys);
+    match_ = std::make_unique<MatchView>(this, *session_, ui_, settings_path_, delivered_,
+                                         user_data_directory() / MATCHES_FOLDER,
+                                         MatchView::Hooks{[this] { play_->apply_session_events(); },
+                                                          [this] { panel_->refit_window_later(); }});
+    engine_display_->set_match_players([this] { return match_->match_on_display(); });
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
@@ -106,6 +112,7 @@ std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
 }
 
 RetroChessApp::~RetroChessApp() {
+    match_.reset();
     setup_.reset();
     engines_->shut_down();
     session_->shut_down();
@@ -193,6 +200,7 @@ void RetroChessApp::build_ui() {
         {"ENGINE", [this] { engines_->select_engine(); }},
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},
+        {"MATCH", [this] { match_->open_engine_match(); }},
     };
     commands.replay = {
         {"\u25C4\u25C4", [this] { games_->jump_replay(0); }},
@@ -224,6 +232,7 @@ void RetroChessApp::build_ui() {
     connect(ui_.control_panel, &ControlDeck::window_fit_wanted, this, [this] { panel_->refit_window_later(); });
     play_->console_built();
     teacher_->update_keys();
+    match_->console_built();
     panel_->apply_panel_scale();
 }
 
@@ -247,6 +256,7 @@ void RetroChessApp::close_application() {
     closed_ = true;
     _save_window_geometry();
     diagnostic_log("close requested");
+    match_->shut_down();
     engines_->shut_down();
     session_->shut_down();
     diagnostic_log("engine closed");

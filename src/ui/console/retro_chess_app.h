@@ -23,6 +23,7 @@ class EngineDisplayView;
 class EnginesView;
 class GamesView;
 class GameSession;
+class MatchView;
 class PanelFitter;
 class PieceTheme;
 class PlayView;
@@ -69,6 +70,7 @@ public:
     [[nodiscard]] GamesView& games() { return *games_; }
     [[nodiscard]] SetupView& setup() { return *setup_; }
     [[nodiscard]] TeacherView& teacher() { return *teacher_; }
+    [[nodiscard]] MatchView& match() { return *match_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<GamesView> games_;
     std::unique_ptr<SetupView> setup_;
     std::unique_ptr<TeacherView> teacher_;
+    std::unique_ptr<MatchView> match_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -86,7 +86,6 @@ void GameSession::hint_move() {
     if (engine_.own_pace()) return _status("NO HINT FROM A CHESS COMPUTER");
     if (search_active_ || hint_search_.running()) return _status("THE ENGINE IS THINKING");
     // An edited board may hold no kings at all, which some engines do not survive.
-    if (match_running_) return _status("STOP THE MATCH FIRST");
     if (in_setup()) return _status("LEAVE SETUP FIRST");
     if (!engine_.adapter) return _status("NO HINT");
     _status("HINT: THINKING");
@@ -225,6 +224,7 @@ void GameSession::_forget_coach() {
 
 void GameSession::analyze_position() {
     if (analysis_on_) return stop_analysis(false);
+    if (match_running_) return _status("STOP THE MATCH FIRST");
     if (in_setup()) return _status("LEAVE SETUP FIRST");
     if (search_active_) return _status("THE ENGINE IS THINKING");
     if (engine_.own_pace()) return _status("NO ANALYSIS BY A CHESS COMPUTER");

@@ -27,14 +27,15 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     sleep 0.5
     shot "$2"
   }
-  # The match panel's keys lie under its output boxes, the only VFD-black boxes left of the board:
-  # sets pause_x, stop_x and keys_y from the screenshot $1.
+  # The match panel's keys lie under its output boxes, the only VFD-black boxes left of the board
+  # and above the deck: sets pause_x, stop_x and keys_y from the screenshot $1.
   find_panel_keys() {
     local box w h x y
-    box=$(convert "$out/$1.png" -crop "${board_left}x2000+0+0" +repage -fuzz 1% -fill black +opaque '#101214' \
+    box=$(convert "$out/$1.png" -crop "${board_left}x$((deck_y - 30))+0+0" +repage -fuzz 1% -fill black +opaque '#101214' \
       -fill white -opaque '#101214' -format '%@' info:)
     read -r w h x y < <(echo "$box" | tr 'x+' '  ')
     ((w > 100)) || fail "no match panel on $1 (box $box)"
+    panel_box="${w}x${h}+${x}+${y}"
     keys_y=$(keys_along "$out/$1.png" $((x + 20)) $((y + h)) 60 down | head -1) || true
     [[ -n $keys_y ]] || fail "no keys under the match panel's output boxes on $1"
     pause_x=$(key_at 1 "$out/$1.png" "$x" "$keys_y" "$w") || true
@@ -46,11 +47,10 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   pid=$!
   xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
   wait_for_board "$out/start.png"
-  # The deck's second row: ENGINE, ENGINE SETTINGS, then MATCH.
+  # The deck's second row lies at a fixed place beside the board at this size: ENGINE, ENGINE
+  # SETTINGS, MATCH.
   deck_y=$((board_top + board_side * 638 / 502))
-  settings_key_x=$((board_left + board_side * 222 / 502))
-  match_key_x=$(key_at 2 "$out/start.png" "$settings_key_x" "$deck_y" 200) || true
-  [[ -n $match_key_x ]] || fail "no MATCH key right of ENGINE SETTINGS"
+  match_key_x=$((board_left + board_side * 282 / 502))
 
   # 1. ENGINE MATCH SETUP: TREVA96 and Quellon are the default players; the depth has the keyboard,
   # Tab leads to the time per move and on to the games.
@@ -63,20 +63,21 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   xdotool key Return
   sleep 3
   wait_for_board "$out/running.png"
+  deck_y=$((board_top + board_side * 638 / 502))
   find_panel_keys running
 
-  # 2. PAUSE MATCH: the game holds after the move in progress; CONTINUE MATCH goes on.
+  # 2. PAUSE MATCH: the game holds after the move in progress; CONTINUE MATCH goes on. The panel's
+  # status and output boxes tell (the board's move LEDs go dark on their own).
   press "$pause_x" "$keys_y"
   sleep 2
   shot paused-1
   sleep 1.5
   shot paused-2
-  board_box="${board_side}x${board_side}+${board_left}+${board_top}"
-  (($(differs paused-1 paused-2 "$board_box") == 0)) || fail "the board moved on while the match was paused"
+  (($(differs paused-1 paused-2 "$panel_box") == 0)) || fail "the match went on while it was paused"
   press "$pause_x" "$keys_y"
   sleep 2
   shot continued
-  (($(differs paused-2 continued "$board_box") > 0)) || fail "the board stood still after CONTINUE MATCH"
+  (($(differs paused-2 continued "$panel_box") > 0)) || fail "the match stood still after CONTINUE MATCH"
 
   # 3. The four games end with the ENGINE MATCH SERIES box.
   # Message boxes carry the program's title: the box is the second window of that name.

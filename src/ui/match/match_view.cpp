@@ -146,10 +146,12 @@ void MatchView::start_engine_match(EngineSpec white, EngineSpec black, MatchSett
 // ---- Events ----
 
 void MatchView::_poll_match_events() {
+    // Looked at before the queue is emptied: a game whose thread has ended has queued all its events.
+    const EngineMatchRunner* ended = game_ && game_->worker.done->load() ? game_->runner.get() : nullptr;
     for (MatchEventQueue::Entry& entry : queue_->take_all())
         // A box shown by an event runs the event loop: a stop meanwhile makes the rest stale.
         if (entry.generation == generation_) _apply(entry.event);
-    if (game_ && game_->worker.done->load()) {
+    if (ended && game_ && game_->runner.get() == ended) {
         game_->worker.thread.join();
         game_.reset();
     }

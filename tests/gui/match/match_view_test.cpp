@@ -21,6 +21,7 @@
 #include "core/base/app_paths.h"
 #include "core/engine/engine_adapter.h"
 #include "core/game/game_session.h"
+#include "core/game/time_control.h"
 #include "support/file_text.h"
 #include "support/open_dialog.h"
 #include "support/quellon_path.h"
@@ -179,6 +180,24 @@ TEST_F(MatchConsole, AGamePausesAfterTheMoveGoesOnAndStops) {
     session->new_game(chess::WHITE);
     EXPECT_FALSE(ui.match_panel->isVisibleTo(&window));
     EXPECT_FALSE(view->match_on_display());
+}
+
+TEST_F(MatchConsole, AClockedGameShowsItsClockUntilItStops) {
+    TimeControlSpec clock;
+    clock.moves = 40;
+    clock.minutes = 5;
+    clock.extra_moves = 20;
+    clock.extra_minutes = 2;
+    view->start_engine_match(spec_from(fs::path(STOCKFISH)), spec_from(treva96()),
+                             MatchSettings{std::nullopt, std::nullopt, clock});
+    EXPECT_TRUE(session->clock().match_clock_shown());
+    EXPECT_EQ(session->clock().remaining(chess::WHITE), 300'000);
+    EXPECT_EQ(session->game_headers().at("TimeControl"), "40/300:20/120");
+    ASSERT_TRUE(wait_until([&] { return plies() >= 1; }));
+    EXPECT_LT(*session->clock().remaining(chess::WHITE), 300'000) << "White's move was charged";
+    EXPECT_NE(view->status_text().find("W 0"), std::string::npos) << view->status_text();
+    view->stop_engine_match();
+    EXPECT_FALSE(session->clock().match_clock_shown()) << "the game clock is back";
 }
 
 TEST_F(MatchConsole, AnEngineThatCannotStartEndsTheSeriesWithoutABox) {

@@ -28,7 +28,7 @@ QLabel* _label(QWidget* parent, const std::string& text, const std::string& styl
 QPushButton* _key(QWidget* parent, const char* caption, const QuellonPalette& p) {
     auto* key = new QPushButton(caption, parent);
     key->setStyleSheet(_style("QPushButton { background: " + p.CONTROL + "; color: " + p.IVORY +
-                              "; border: 2px outset " + p.CONTROL + "; padding: 2px 6px; }"
+                              "; border: 2px outset " + p.CONTROL + "; padding: 2px 3px; font: 7pt; }"
                               "QPushButton:disabled { color: " + p.MUTED + "; }"));
     return key;
 }

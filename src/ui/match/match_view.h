@@ -79,8 +79,6 @@ public:
     void set_file_chooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
 
     [[nodiscard]] bool match_active() const { return active_; }
-    [[nodiscard]] bool match_paused() const { return paused_; }
-    [[nodiscard]] bool next_game_pending() const { return next_game_.has_value(); }
     [[nodiscard]] const std::optional<MatchSeries>& series() const { return series_; }
     // The two match engines' names while the displays should name them, else nothing.
     [[nodiscard]] std::optional<std::pair<std::string, std::string>> match_on_display() const;

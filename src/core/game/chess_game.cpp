@@ -24,6 +24,8 @@ std::string_view game_status_text(GameStatus status) {
             return "Draw by insufficient material";
         case GameStatus::seventy_five_moves:
             return "Draw by 75-move rule";
+        case GameStatus::fifty_moves:
+            return "Draw by 50-move rule";
         case GameStatus::repetition:
             return "Draw by repetition";
         case GameStatus::resigned:

@@ -27,6 +27,7 @@ enum class GameStatus {
     stalemate,
     insufficient_material,
     seventy_five_moves,
+    fifty_moves,  // only an engine match ends a game on a claimable draw
     repetition,
     resigned,
     white_time_expired,
@@ -35,7 +36,7 @@ enum class GameStatus {
 };
 
 // "Ready", "New game", "Playing", "Checkmate", "Stalemate", "Draw by insufficient material",
-// "Draw by 75-move rule", "Draw by repetition", "Resigned", "White time expired", "Black time expired",
+// "Draw by 75-move rule", "Draw by 50-move rule", "Draw by repetition", "Resigned", "White time expired", "Black time expired",
 // "Position ready".
 [[nodiscard]] std::string_view game_status_text(GameStatus status);
 

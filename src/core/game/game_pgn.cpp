@@ -30,6 +30,7 @@ std::string game_result(const ChessGame& game, chess::Color user_side) {
         case GameStatus::stalemate:
         case GameStatus::insufficient_material:
         case GameStatus::seventy_five_moves:
+        case GameStatus::fifty_moves:
         case GameStatus::repetition:
             return "1/2-1/2";
         case GameStatus::ready:

@@ -297,7 +297,7 @@ void GameSession::_announce_result() {
 // ---- The keys ----
 
 bool GameSession::human_move(chess::Square from, chess::Square to, const std::string& promotion) {
-    if (replay_ || in_setup()) return false;
+    if (replay_ || in_setup() || match_running_) return false;
     const chess::Color moving = game_.board.side_to_move();
     if (!game_.make_human_move(chess::square_name(from), chess::square_name(to), promotion)) return false;
     _clear_hint();
@@ -336,6 +336,7 @@ void GameSession::move_now() {
 
 void GameSession::take_back() {
     if (replay_ || in_setup()) return;
+    _claim_board(BoardClaim::take_back);
     if (coach_question_stands()) return _coach_take_back();
     generation_.raise();
     _stop_running_search();
@@ -369,6 +370,7 @@ void GameSession::change_sides() {
 }
 
 void GameSession::new_game(std::optional<chess::Color> human_color) {
+    _claim_board(BoardClaim::new_board);
     stop_analysis(true);
     _clear_hint();
     generation_.raise();
@@ -397,6 +399,7 @@ void GameSession::_leave_live_game() {
 }
 
 void GameSession::load_game(const chess::PgnGame& pgn) {
+    _claim_board(BoardClaim::new_board);
     cancel_setup();
     stop_analysis(true);
     _clear_hint();
@@ -416,6 +419,7 @@ void GameSession::load_game(const chess::PgnGame& pgn) {
 
 std::optional<std::string> GameSession::start_from_position(const chess::Board& board) {
     if (!board.is_valid()) return std::string(ILLEGAL_POSITION_TEXT);
+    _claim_board(BoardClaim::new_board);
     cancel_setup();
     stop_analysis(true);
     _clear_hint();
@@ -490,6 +494,7 @@ void GameSession::play_from_here(chess::Color side) {
 
 void GameSession::enter_setup() {
     if (in_setup()) return;
+    _claim_board(BoardClaim::new_board);
     stop_analysis(true);
     _clear_hint();
     _leave_live_game();
@@ -590,7 +595,7 @@ void GameSession::_save_engine_control() {
 }
 
 void GameSession::_start_clock() {
-    if (clock_.start(false)) clock_ticking_ = true;
+    if (clock_.start(match_running_)) clock_ticking_ = true;
 }
 
 void GameSession::_stop_clock() {
@@ -599,14 +604,14 @@ void GameSession::_stop_clock() {
 }
 
 void GameSession::tick() {
-    const GameClock::Tick result = clock_.tick(game_.board.side_to_move(), game_.game_over, false);
+    const GameClock::Tick result = clock_.tick(game_.board.side_to_move(), game_.game_over, match_running_);
     clock_ticking_ = result.again;
     if (result.expired) _lose_on_time(*result.expired);
     _emit(SessionEvent::Kind::clock_changed);
 }
 
 void GameSession::_finish_clock_move(chess::Color moving) {
-    const GameClock::MoveOutcome outcome = clock_.finish_move(moving, false);
+    const GameClock::MoveOutcome outcome = clock_.finish_move(moving, match_running_);
     if (outcome.expired) _lose_on_time(*outcome.expired);
     _emit(SessionEvent::Kind::clock_changed);
     if (outcome.tick) clock_ticking_ = true;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -149,7 +150,11 @@ public:
     void set_engine_control(const EngineControl& control) { engine_control_ = control; }
     // ENGINE SETTINGS: the control in force and saved; status "ENGINE CONTROL: {mode}", then a redraw.
     void apply_engine_control(const EngineControl& control);
-    void set_play_mode(PlayMode mode) { mode_ = mode; }
+    // A mode chosen while a match holds the board replaces the one the match would bring back.
+    void set_play_mode(PlayMode mode) {
+        mode_ = mode;
+        mode_before_match_.reset();
+    }
     // Replaces the thinking-time dice (tests).
     void set_think_random(RandomSource random) { think_random_ = std::move(random); }
     // The saved engine control, as read at start-up.
@@ -185,6 +190,33 @@ public:
     [[nodiscard]] const std::vector<std::string>& display_question() const { return question_; }
     [[nodiscard]] const std::vector<std::string>& coach_notice() const { return coach_notice_; }
     [[nodiscard]] TeachingMarks teaching_marks() const;
+
+    // ---- An engine match shown on the board (game_session_match.cpp) ----
+    // The match's runner lives elsewhere; the session only shows its game and keeps the play loop
+    // off the board while it runs.
+    enum class BoardClaim {
+        take_back,  // TAKEBACK stops a running match
+        new_board,  // a new game, an opened game or position, or setup: the match panel closes
+    };
+    // Called before the board is taken from a match (whether one is shown or not), so that the
+    // match gives it up first.
+    void set_board_claim_hook(std::function<void(BoardClaim)> hook) { board_claim_hook_ = std::move(hook); }
+    // A match game starts on the board: the standard position with these headers; search, analysis,
+    // hint, replay and the game clock stop, and the game clock is shown again after a match clock; the play mode is remembered (unless one is already) and
+    // becomes Human vs Human. Until `end_match_game`, only `play_match_move` moves the pieces.
+    void begin_match_game(std::map<std::string, std::string> headers);
+    // A move of the match game, as the runner played it; false when the game refuses it.
+    bool play_match_move(const std::string& uci);
+    // Both remaining times of a match clock on the clock face.
+    void show_match_clock(std::int64_t white_ms, std::int64_t black_ms);
+    // The match game ended: the header Result, and unless it is "*" the game is over with the status
+    // `reason` ("CHECKMATE", "WHITE LOST ON TIME" ...) names; the game clock is shown again. Nothing
+    // when no match game runs.
+    void end_match_game(const std::string& result, const std::string& reason);
+    // The match is over (finished, stopped or failed): no match game runs any more, the game clock
+    // comes back, and the remembered play mode returns. The engine does not move by itself.
+    void leave_match();
+    [[nodiscard]] bool match_running() const { return match_running_; }
 
     // ---- What the window's timers call ----
     void poll();
@@ -251,6 +283,9 @@ private:
     void _board_changed();
     void _move_played(chess::Square from, chess::Square to);
     void _emit(SessionEvent::Kind kind) { events_.push_back(SessionEvent{kind}); }
+    void _claim_board(BoardClaim claim) {
+        if (board_claim_hook_) board_claim_hook_(claim);
+    }
 
     // The teacher's part of the play loop (game_session_teacher.cpp).
     [[nodiscard]] SearchRequest _search_request() const;
@@ -315,6 +350,10 @@ private:
     std::optional<std::pair<chess::Square, chess::Square>> coach_squares_;
     std::int64_t coach_flash_since_ms_ = 0;  // 0: not flashing
     bool coach_lit_ = false;
+
+    bool match_running_ = false;
+    std::optional<PlayMode> mode_before_match_;
+    std::function<void(BoardClaim)> board_claim_hook_;
 
     bool analysis_on_ = false;
     bool analysis_interrupted_ = false;

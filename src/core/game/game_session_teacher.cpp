@@ -224,6 +224,7 @@ void GameSession::_forget_coach() {
 
 void GameSession::analyze_position() {
     if (analysis_on_) return stop_analysis(false);
+    if (match_running_) return _status("STOP THE MATCH FIRST");
     if (in_setup()) return _status("LEAVE SETUP FIRST");
     if (search_active_) return _status("THE ENGINE IS THINKING");
     if (engine_.own_pace()) return _status("NO ANALYSIS BY A CHESS COMPUTER");

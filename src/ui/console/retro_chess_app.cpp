@@ -25,6 +25,7 @@
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
 #include "ui/museum/museum_view.h"
+#include "ui/match/match_view.h"
 #include "ui/setup/setup_view.h"
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
@@ -96,6 +97,11 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
         *session_, ui_,
         MuseumView::Hooks{[this] { play_->draw_board(); }, [this] { return panel_->dpi_scale(); },
                           [this] { return tablet_mode_ ? TABLET_CAPTION_FONT : CAPTION_FONT; }});
+    match_ = std::make_unique<MatchView>(this, *session_, ui_, settings_path_, delivered_,
+                                         user_data_directory() / MATCHES_FOLDER,
+                                         MatchView::Hooks{[this] { play_->apply_session_events(); },
+                                                          [this] { panel_->refit_window_later(); }});
+    engine_display_->set_match_players([this] { return match_->match_on_display(); });
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
@@ -111,6 +117,7 @@ std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
 }
 
 RetroChessApp::~RetroChessApp() {
+    match_.reset();
     setup_.reset();
     museum_.reset();
     engines_->shut_down();
@@ -200,6 +207,7 @@ void RetroChessApp::build_ui() {
         {"ENGINE SETTINGS", [this] { engines_->open_engine_settings(); }},
         {"BOOK", [this] { engines_->select_opening_book(); }},
         {"HISTORY", [this] { museum_->open_history(); }},
+        {"MATCH", [this] { match_->open_engine_match(); }},
     };
     commands.replay = {
         {"\u25C4\u25C4", [this] { games_->jump_replay(0); }},
@@ -231,6 +239,7 @@ void RetroChessApp::build_ui() {
     connect(ui_.control_panel, &ControlDeck::window_fit_wanted, this, [this] { panel_->refit_window_later(); });
     play_->console_built();
     teacher_->update_keys();
+    match_->console_built();
     panel_->apply_panel_scale();
 }
 
@@ -254,6 +263,7 @@ void RetroChessApp::close_application() {
     closed_ = true;
     _save_window_geometry();
     diagnostic_log("close requested");
+    match_->shut_down();
     engines_->shut_down();
     session_->shut_down();
     diagnostic_log("engine closed");

@@ -24,6 +24,7 @@ class EnginesView;
 class GamesView;
 class MuseumView;
 class GameSession;
+class MatchView;
 class PanelFitter;
 class PieceTheme;
 class PlayView;
@@ -71,6 +72,7 @@ public:
     [[nodiscard]] SetupView& setup() { return *setup_; }
     [[nodiscard]] TeacherView& teacher() { return *teacher_; }
     [[nodiscard]] MuseumView& museum() { return *museum_; }
+    [[nodiscard]] MatchView& match() { return *match_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<SetupView> setup_;
     std::unique_ptr<TeacherView> teacher_;
     std::unique_ptr<MuseumView> museum_;
+    std::unique_ptr<MatchView> match_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

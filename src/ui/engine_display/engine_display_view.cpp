@@ -32,7 +32,8 @@ EngineDisplayData EngineDisplayView::data() const {
     const ChessGame& game = session_.game();
     EngineDisplayData data;
     data.engine_name = session_.engine_label();
-    data.role = engine_role({.match_on_display = false,
+    if (match_players_) data.match = match_players_();
+    data.role = engine_role({.match_on_display = data.match.has_value(),
                              .analysis_on = session_.analysis_on(),
                              .human_vs_human = session_.play_mode() == PlayMode::human_vs_human,
                              .engine_plays_white = session_.user_side() == chess::BLACK,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/base/app_config.h"
 #include "core/console/engine_display.h"
@@ -38,6 +39,10 @@ public:
     void toggle_backlight();
     void update_keys();
 
+    // While it answers two names, the display names the match's engines instead of the console's.
+    using MatchPlayers = std::function<std::optional<std::pair<std::string, std::string>>()>;
+    void set_match_players(MatchPlayers players) { match_players_ = std::move(players); }
+
     [[nodiscard]] const EngineDisplayControls& controls() const { return controls_; }
     [[nodiscard]] EngineDisplayData data() const;
 
@@ -49,6 +54,7 @@ private:
     ConsoleWidgets& ui_;
     std::optional<std::filesystem::path> settings_path_;
     std::function<std::string()> status_;
+    MatchPlayers match_players_;
     OpeningDatabase openings_;
     EngineDisplayControls controls_;
 };

@@ -33,13 +33,15 @@ constexpr const char* THINKING_OPTIONS_TEXT = "The engine is thinking. Set optio
 constexpr const char* NO_ENGINE_TEXT = "No engine is running.";
 constexpr const char* SETTINGS_NOT_WRITTEN = "The settings file could not be written.";
 
-std::string _engine_filters() { return "Engines (*.exe *.bat *.cmd);;Engine executables (*.exe);;" + all_files_filter(); }
-
 std::string _book_filters() {
     return "Opening books (*.bin *.txt *.book);;Binary books (*.bin);;Text books (*.txt);;" + all_files_filter();
 }
 
 }  // namespace
+
+std::string engine_file_filters() {
+    return "Engines (*.exe *.bat *.cmd);;Engine executables (*.exe);;" + all_files_filter();
+}
 
 EnginesView::EnginesView(QWidget* window, GameSession& session, std::optional<fs::path> settings_path,
                          DeliveredEngines delivered, Hooks hooks)
@@ -63,7 +65,7 @@ void EnginesView::_status(const std::string& text) {
 }
 
 std::optional<fs::path> EnginesView::_choose_engine_file(const std::string& title) {
-    return choose_file_({title, _engine_filters(), false, {}});
+    return choose_file_({title, engine_file_filters(), false, {}});
 }
 
 // ---- ENGINE ----

@@ -41,6 +41,9 @@ struct UciOptionsSnapshot {
 
 inline constexpr int START_POLL_MS = 100;
 
+// The engine file types of the dialogs that pick an engine file.
+[[nodiscard]] std::string engine_file_filters();
+
 class EnginesView : public QObject {
     Q_OBJECT
 public:

@@ -170,8 +170,10 @@ void PlayView::flip_board() {
 
 void PlayView::square_clicked(chess::Square square) {
     // Moves wait while the engine thinks; a replay shows positions without playing on them; an edited
-    // board takes its clicks elsewhere.
-    if (session_.engine_turn_running() || session_.replay_position() || session_.in_setup()) return;
+    // board takes its clicks elsewhere; a match game is the engines' own.
+    if (session_.engine_turn_running() || session_.replay_position() || session_.in_setup() ||
+        session_.match_running())
+        return;
     if (session_.play_mode() == PlayMode::human_vs_engine && !session_.user_to_move()) {
         set_status(std::string(ENGINE_TURN_WAIT_STATUS));
         return;
@@ -274,6 +276,7 @@ void PlayView::_draw_all() {
         situation.replay = std::pair(*shown, static_cast<int>(game.move_history.size()));
     situation.game_over = game.game_over;
     situation.game_status = game.status;
+    situation.match_running = session_.match_running();
     // While the coach asks, the held reply waits: the question is what the status line shows.
     situation.coach_question = session_.coach_question_stands();
     situation.engine_turn = session_.engine_turn_running() && !situation.coach_question;

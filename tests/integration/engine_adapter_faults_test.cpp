@@ -69,7 +69,9 @@ TEST(FaultyEngines, StartFailuresAreExplainedAndLeaveNoProcess) {
         {"file_not_found", 5, "Engine did not return uciok. The engine reported: runtime error 2 (file not found)"},
         {"exit_nonzero", 5, "Engine did not return uciok. The engine reported: exited with code 3"},
         {"exit_zero", 5, "Engine did not return uciok. Engine closed output before token: uciok; exit code 0"},
-        {"slow", 0.05,
+        // Long enough for a loaded machine to start the process and log it, far too short for its
+        // handshake of 0.15 s a line.
+        {"slow", 0.4,
          "Engine did not return uciok. Engine did not return expected token: uciok; process still running"},
     };
     for (const Case& c : cases) {

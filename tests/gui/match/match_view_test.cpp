@@ -153,7 +153,9 @@ TEST_F(MatchConsole, ASeriesOfTwoGamesPlaysToItsBoxAndItsFiles) {
 }
 
 TEST_F(MatchConsole, AGamePausesAfterTheMoveGoesOnAndStops) {
-    view->start_engine_match(spec_from(fs::path(STOCKFISH)), spec_from(treva96()), depth(2));
+    // 0.2 s a move: a game at a fixed shallow depth can run to a repetition before the pause lands.
+    view->start_engine_match(spec_from(fs::path(STOCKFISH)), spec_from(treva96()),
+                             MatchSettings{std::nullopt, 200, std::nullopt});
     ASSERT_TRUE(wait_until([&] { return plies() >= 2; }));
     view->toggle_match_pause();
     EXPECT_EQ(view->panel()->pause_key()->text().toStdString(), CONTINUE_MATCH_KEY);

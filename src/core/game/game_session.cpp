@@ -147,6 +147,18 @@ void GameSession::maybe_engine_turn() {
     _engine_move();
 }
 
+SearchSettings GameSession::_search_settings() const {
+    return engine_search_settings({engine_.is_quellon, engine_.own_pace()}, engine_control_, clock_,
+                                  game_.board.side_to_move());
+}
+
+SearchRequest GameSession::_search_request(const SearchSettings& settings) const {
+    const std::size_t shown = replay_ ? static_cast<std::size_t>(*replay_) : game_.move_history.size();
+    std::vector<std::string> moves(game_.move_history.begin(),
+                                   game_.move_history.begin() + static_cast<std::ptrdiff_t>(shown));
+    return SearchRequest{game_.fen(), _limits_for(settings), GameHistory{game_.initial_fen, std::move(moves)}, {}};
+}
+
 void GameSession::_engine_move() {
     if (search_active_) return;  // its answer comes first; a stale one brings the turn back
     if (!engine_.adapter) {
@@ -164,10 +176,8 @@ void GameSession::_engine_move() {
     }
     _start_clock();
     clock_.stopwatch_begin();
-    const chess::Color side = game_.board.side_to_move();
-    const SearchSettings settings =
-        engine_search_settings({engine_.is_quellon, engine_.own_pace()}, engine_control_, clock_, side);
-    SearchRequest request{game_.fen(), _limits_for(settings), GameHistory{game_.initial_fen, game_.move_history}, {}};
+    const SearchSettings settings = _search_settings();
+    SearchRequest request = _search_request(settings);
     const std::uint64_t generation = generation_.value();
     search_active_ = true;
     move_now_pressed_ = false;

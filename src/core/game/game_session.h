@@ -33,6 +33,7 @@
 #include "core/game/game_clock.h"
 #include "core/game/human_think.h"
 #include "core/game/play_loop.h"
+#include "core/game/search_settings.h"
 #include "core/game/session_engine.h"
 #include "core/game/side_search.h"
 #include "core/game/time_control.h"
@@ -288,7 +289,10 @@ private:
     }
 
     // The teacher's part of the play loop (game_session_teacher.cpp).
-    [[nodiscard]] SearchRequest _search_request() const;
+    // How the engine would search for the side to move, and that search of the position shown (a
+    // replay's with only the moves that led to it).
+    [[nodiscard]] SearchSettings _search_settings() const;
+    [[nodiscard]] SearchRequest _search_request(const SearchSettings& settings) const;
     void _poll_teacher(std::int64_t now);
     void _show_hint(const std::string& move);
     void _clear_hint();

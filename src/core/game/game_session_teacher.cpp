@@ -11,7 +11,6 @@
 #include "core/chess/uci_move.h"
 #include "core/engine/engine_adapter.h"
 #include "core/game/game_session.h"
-#include "core/game/search_settings.h"
 
 namespace kx {
 
@@ -24,24 +23,6 @@ bool _lit(std::int64_t since_ms, std::int64_t now_ms, int period_ms) { return (n
 
 TeachingMarks GameSession::teaching_marks() const {
     return {hint_squares_, hint_squares_ && hint_lit_, coach_squares_, coach_squares_ && coach_lit_};
-}
-
-SearchRequest GameSession::_search_request() const {
-    const chess::Color side = game_.board.side_to_move();
-    const SearchSettings settings =
-        engine_search_settings({engine_.is_quellon, engine_.own_pace()}, engine_control_, clock_, side);
-    SearchLimits limits;
-    if (const auto* depth = std::get_if<FixedDepth>(&settings))
-        limits.depth = depth->depth;
-    else if (const auto* movetime = std::get_if<MoveTime>(&settings))
-        limits.movetime_ms = static_cast<int>(movetime->ms);
-    else
-        limits.own_pace = true;
-    // A replay searches the position shown, with the moves that led to it.
-    const std::size_t shown = replay_ ? static_cast<std::size_t>(*replay_) : game_.move_history.size();
-    std::vector<std::string> moves(game_.move_history.begin(),
-                                   game_.move_history.begin() + static_cast<std::ptrdiff_t>(shown));
-    return SearchRequest{game_.fen(), limits, GameHistory{game_.initial_fen, std::move(moves)}, {}};
 }
 
 void GameSession::_poll_teacher(std::int64_t now) {
@@ -90,7 +71,7 @@ void GameSession::hint_move() {
     if (!engine_.adapter) return _status("NO HINT");
     _status("HINT: THINKING");
     hint_generation_ = generation_.value();
-    hint_search_.start(engine_.adapter, _search_request());
+    hint_search_.start(engine_.adapter, _search_request(_search_settings()));
     last_live_refresh_ms_ = now_() - LIVE_PANEL_INTERVAL_MS;
 }
 
@@ -263,7 +244,7 @@ void GameSession::_start_analysis_slice() {
         _board_changed();
         return;
     }
-    SearchRequest request = _search_request();
+    SearchRequest request = _search_request(_search_settings());
     request.limits = SearchLimits{};
     if (engine_.adapter->honours_stop())
         request.limits.depth = ANALYSIS_DEPTH;

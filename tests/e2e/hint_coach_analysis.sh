@@ -4,7 +4,8 @@
 # and after). COACH on; OPEN the position after 1. e4 e5 2. Nf3 Nc6 3. d4 exd4, MOVE NOW hands White
 # to the engine, which moves; the user hangs the queen with Qg5 (the bishop on c1 takes it); the LCD
 # asks, the better move flashes on the board, YES takes the move back and the queen is home again. Last, ANALYZE on an opened game:
-# the LCD follows the replay keys (Left, Right). Screenshots stay in the output folder.
+# the evaluation graph fills under the move list, the LCD follows the replay keys (Left, Right) and a click
+# on the graph's first point shows the start. Screenshots stay in the output folder.
 # Usage: hint_coach_analysis.sh <kelmorathix executable> <output folder>
 set -euo pipefail
 program=$1
@@ -103,16 +104,54 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   (($(differs before_blunder taken_back "$(square_box 3 7)") < 20)) || fail "YES did not put the queen back on d8"
   (($(differs before_blunder taken_back "$(square_box 6 4)") < 20)) || fail "g5 is not empty after YES"
 
-  # ANALYZE over an opened game follows the replay keys.
+  # ANALYZE over an opened game fills the evaluation graph under the move list (an amber LCD strip in
+  # this scheme, found by its pane's top colour), then follows the replay keys.
   open_file "$out/opening.pgn"
+  shot opened_game
   press_at 562 583  # ANALYZE
-  sleep 2
+  find_graph() {
+    local box
+    box=$(convert "$1" -crop "+$((board_left + board_side))+$((rotate_y + 60))" +repage -fuzz 3% \
+      -fill black +opaque '#F2AE3C' -fill white -opaque '#F2AE3C' -format '%@' info:)
+    read -r graph_w _ graph_x graph_y < <(echo "$box" | tr 'x+' '  ')
+    graph_x=$((graph_x + board_left + board_side))
+    graph_y=$((graph_y + rotate_y + 60))
+    ((graph_w > 100))
+  }
+  for _ in $(seq 40); do
+    sleep 0.5
+    shot graph_filling
+    find_graph "$out/graph_filling.png" && break
+  done
+  find_graph "$out/graph_filling.png" || fail "no evaluation graph appeared under the move list"
+  graph_box="${graph_w}x40+${graph_x}+${graph_y}"
+  # The sweep ends when the strip stops changing for 3 s.
+  settled=0
+  for _ in $(seq 30); do
+    sleep 1
+    shot graph_now
+    if (($(differs graph_filling graph_now "$graph_box") == 0)); then
+      settled=$((settled + 1))
+      ((settled >= 3)) && break
+    else
+      settled=0
+      cp "$out/graph_now.png" "$out/graph_filling.png"
+    fi
+  done
+  ((settled >= 3)) || fail "the evaluation graph kept changing for 30 s"
   shot analysing
+  cp "$out/analysing.png" "$out/graph_filled.png"
+  (($(differs opened_game graph_filled "$graph_box") > 200)) || fail "the graph shows no bars"
   xdotool key --window "$window" Left
   changes analysing "$lcd_box" 10 analysing_back || fail "the analysis did not follow the step back"
   xdotool key --window "$window" Right
   changes analysing_back "$lcd_box" 10 analysing_forward || fail "the analysis did not follow the step forward"
   press_at 562 583  # STOP ANALYSIS
+  # A click on the graph's first point shows the start: the board is as it was at the start.
+  xdotool mousemove $((graph_x + graph_w / 10)) $((graph_y + 20)) click 1
+  sleep 0.6
+  shot graph_clicked
+  (($(differs start graph_clicked "$board_box") < 50)) || fail "a click on the graph's first point did not show the start"
 
   close_console
   trap - EXIT
@@ -120,4 +159,4 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
 fi
 INSIDE_XVFB=1 timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 tail -1 "$LOCALAPPDATA/KELMORATHIX/kelmorathix.log" | grep -q 'main loop ended, exiting' || fail "unexpected last log line"
-echo "a hint blinked and ended, the coach asked after a hung queen and YES took it back, analysis followed the replay; screenshots in $out"
+echo "a hint blinked and ended, the coach asked after a hung queen and YES took it back, the evaluation graph filled and took a click, analysis followed the replay; screenshots in $out"

@@ -132,7 +132,10 @@ TEST_F(Teacher, AnalysisFollowsTheReplayAndStopsCleanly) {
         ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_search_fen() == shown; }))
             << "the slice follows step " << step;
     }
-    ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_status().pv.has_value(); }));
+    ASSERT_TRUE(poll_until([&] {
+        return session->engine().adapter->get_search_fen() == session->game().fen() &&
+               session->engine().adapter->get_status().pv.has_value();
+    }));
     session->hint_move();
     drain();
     EXPECT_EQ(status, "HINT: e5") << "the hint is the analysis line's first move";
@@ -189,6 +192,53 @@ TEST_F(Teacher, StockfishGivesAHintAndAnalyses) {
     ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_status().pv.has_value(); }));
     session->analyze_position();
     ASSERT_TRUE(poll_until([&] { return !session->engine().adapter->searching(); }));
+}
+
+TEST_F(Teacher, AnalysisOverALoadedGameFillsItsGraphAndMarksTheBlunder) {
+    start("/usr/games/stockfish", fixed_depth(8));
+    // 2. Qg4?? hangs the queen to 2...Bxg4.
+    session->load_game(read_pgn_games("1. e4 d5 2. Qg4 Bxg4 *").front());
+    drain();
+    EXPECT_EQ(session->evaluation_graph(), nullptr) << "nothing before analysis";
+    session->analyze_position();
+    // One slice ends per poll, so the first point seen is the first searched.
+    ASSERT_TRUE(poll_until([&] { return session->evaluation_graph() != nullptr; }));
+    const auto first = std::find_if(session->evaluation_graph()->points().begin(),
+                                    session->evaluation_graph()->points().end(),
+                                    [](const GraphPoint& point) { return point.searched; });
+    EXPECT_EQ(first - session->evaluation_graph()->points().begin(), 4) << "the position shown comes first";
+    ASSERT_TRUE(poll_until([&] { return status == "GAME ANALYSED"; })) << status;
+    const EvaluationGraph& graph = *session->evaluation_graph();
+    EXPECT_EQ(graph.searched_count(), 5);
+    for (const GraphPoint& point : graph.points()) EXPECT_TRUE(point.white_cp.has_value());
+    EXPECT_EQ(graph.blunders(COACH_THRESHOLD_CP), std::vector<int>{3});
+    EXPECT_LT(*graph.points()[4].white_cp, -500) << "Black is a queen up";
+    // Then the analysis settles on the position shown, and follows the replay.
+    ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_search_fen() == session->game().fen(); }));
+    session->step_replay(-2);
+    drain();
+    ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_search_fen() == session->game().fen(); }));
+    EXPECT_EQ(session->shown_position(), 2);
+    session->analyze_position();
+    drain();
+    EXPECT_NE(session->evaluation_graph(), nullptr) << "the graph stays after analysis stops";
+    session->new_game(WHITE);
+    drain();
+    EXPECT_EQ(session->evaluation_graph(), nullptr) << "another game has no graph yet";
+    EXPECT_EQ(count(Kind::graph_changed) > 0, true);
+}
+
+TEST_F(Teacher, AnalysisOfAGameInProgressDrawsNoGraph) {
+    start("/usr/games/stockfish", fixed_depth(6));
+    play_e4();
+    ASSERT_TRUE(poll_until([&] {
+        now_ms += 60'000;
+        return moves() == 2;
+    }));
+    session->analyze_position();
+    ASSERT_TRUE(poll_until([&] { return session->engine().adapter->get_search_fen() == session->game().fen(); }));
+    EXPECT_EQ(session->evaluation_graph(), nullptr);
+    session->analyze_position();
 }
 
 TEST_F(Teacher, TheCoachCatchesAHungQueenAgainstStockfish) {

@@ -152,6 +152,18 @@ SearchSettings GameSession::_search_settings() const {
                                   game_.board.side_to_move());
 }
 
+std::optional<GameSession::ReplayedBoard> GameSession::_board_after(std::size_t moves) const {
+    auto start = chess::read_fen(game_.initial_fen);
+    if (!start) return std::nullopt;
+    ReplayedBoard replayed{*start.value, std::nullopt};
+    for (std::size_t i = 0; i < std::min(moves, game_.move_history.size()); ++i) {
+        replayed.last_move = chess::parse_uci_move(replayed.board, game_.move_history[i]);
+        if (!replayed.last_move) return std::nullopt;
+        replayed.board.make_move(*replayed.last_move);
+    }
+    return replayed;
+}
+
 SearchRequest GameSession::_search_request(const SearchSettings& settings) const {
     const std::size_t shown = replay_ ? static_cast<std::size_t>(*replay_) : game_.move_history.size();
     std::vector<std::string> moves(game_.move_history.begin(),
@@ -451,16 +463,10 @@ void GameSession::show_replay_position(int moves) {
     moves = std::clamp(moves, 0, total);
     // A move clicked in a live game stops it there: no answer may land on a replayed position.
     if (!replay_) _leave_live_game();
-    auto board = chess::read_fen(game_.initial_fen);
-    if (!board) return;
-    std::optional<chess::Move> last;
-    for (int i = 0; i < moves; ++i) {
-        last = chess::parse_uci_move(*board.value, game_.move_history[static_cast<std::size_t>(i)]);
-        if (!last) return;
-        board.value->make_move(*last);
-    }
-    game_.board = *board.value;
-    game_.last_move = last;
+    auto replayed = _board_after(static_cast<std::size_t>(moves));
+    if (!replayed) return;
+    game_.board = replayed->board;
+    game_.last_move = replayed->last_move;
     replay_ = moves;
     game_.refresh_status();
     _clear_hint();

@@ -30,6 +30,7 @@
 #include "core/game/chess_game.h"
 #include "core/game/coach.h"
 #include "core/game/engine_control.h"
+#include "core/game/evaluation_graph.h"
 #include "core/game/game_clock.h"
 #include "core/game/human_think.h"
 #include "core/game/play_loop.h"
@@ -61,6 +62,7 @@ struct SessionEvent {
         checkmate,      // announced in a box; `user_won` tells who gave the mate
         resigned,       // the user resigned: announced in a box
         indicators,     // the hint's blink or the coach's flash changed: the board and the COACH key are due
+        graph_changed,  // the evaluation graph gained a point or was set aside
     };
     Kind kind = Kind::board_changed;
     std::string text{};
@@ -186,6 +188,14 @@ public:
     void stop_analysis(bool quiet);
     [[nodiscard]] bool coach_enabled() const { return coach_enabled_; }
     [[nodiscard]] bool analysis_on() const { return analysis_on_; }
+    // The evaluation graph of the game on the board, once analysis over its replay has searched a
+    // position of it; nothing for another game. Analysis over a replay or a finished game searches
+    // every position of it briefly (the one shown first) before it settles on the one shown.
+    [[nodiscard]] const EvaluationGraph* evaluation_graph() const;
+    // The position the board shows, in half-moves from the start.
+    [[nodiscard]] int shown_position() const {
+        return replay_.value_or(static_cast<int>(game_.move_history.size()));
+    }
     [[nodiscard]] bool coach_question_stands() const { return !question_.empty(); }
     // The LCD's question (the coach's), and the coach's verdict once the question is answered NO.
     [[nodiscard]] const std::vector<std::string>& display_question() const { return question_; }
@@ -293,6 +303,13 @@ private:
     // replay's with only the moves that led to it).
     [[nodiscard]] SearchSettings _search_settings() const;
     [[nodiscard]] SearchRequest _search_request(const SearchSettings& settings) const;
+    // The board after the game's first `moves` half-moves and the last of them; nothing when the
+    // record does not replay.
+    struct ReplayedBoard {
+        chess::Board board;
+        std::optional<chess::Move> last_move;
+    };
+    [[nodiscard]] std::optional<ReplayedBoard> _board_after(std::size_t moves) const;
     void _poll_teacher(std::int64_t now);
     void _show_hint(const std::string& move);
     void _clear_hint();
@@ -306,6 +323,10 @@ private:
     void _follow_analysis();
     void _start_analysis_slice();
     void _analysis_slice_ended(SideSearchResult result);
+    // The position the next slice searches for the graph: the one shown unless it was searched, else
+    // the next one not yet searched; nothing once all are, or outside a replay or a finished game.
+    [[nodiscard]] std::optional<int> _next_graph_position();
+    void _start_graph_slice(int position);
     void _status(std::string_view text) {
         events_.push_back(SessionEvent{SessionEvent::Kind::status, std::string(text)});
     }
@@ -361,8 +382,10 @@ private:
 
     bool analysis_on_ = false;
     bool analysis_interrupted_ = false;
-    std::string analysis_fen_;
+    std::string analysis_fen_;  // the position shown when the slice began
     SideSearch analysis_search_;
+    std::optional<int> graph_slice_;  // the position the running slice searches for the graph
+    EvaluationGraph graph_;
 };
 
 }  // namespace kx

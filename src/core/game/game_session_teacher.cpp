@@ -56,7 +56,9 @@ void GameSession::_poll_teacher(std::int64_t now) {
 
 void GameSession::hint_move() {
     if (analysis_on_) {
-        const std::string line = engine_.adapter ? engine_.adapter->get_status().pv.value_or("") : "";
+        // While the graph is filled the engine searches other positions of the game.
+        const bool shown = engine_.adapter && engine_.adapter->get_search_fen() == game_.fen();
+        const std::string line = shown ? engine_.adapter->get_status().pv.value_or("") : "";
         const std::string first = line.substr(0, line.find(' '));
         if (first.empty())
             _status("NO LINE YET");
@@ -130,14 +132,9 @@ bool GameSession::_coach_check(const std::string& move, std::uint64_t generation
         !engine_.adapter)
         return false;
     // The position before the user's move, rebuilt from the game's own record.
-    auto rebuilt = chess::read_fen(game_.initial_fen);
+    const auto rebuilt = _board_after(game_.move_history.size() - 1);
     if (!rebuilt) return false;
-    chess::Board before = *rebuilt.value;
-    for (std::size_t i = 0; i + 1 < game_.move_history.size(); ++i) {
-        const auto made = chess::parse_uci_move(before, game_.move_history[i]);
-        if (!made) return false;
-        before.make_move(*made);
-    }
+    const chess::Board& before = rebuilt->board;
     if (chess::write_fen(before) != coach_expectation_->fen) return false;
     const CoachCheck check = coach_check(*coach_expectation_, before, game_.move_history.back(),
                                          score_cp(engine_.adapter->get_status().score));
@@ -237,8 +234,25 @@ void GameSession::_follow_analysis() {
     }
 }
 
+const EvaluationGraph* GameSession::evaluation_graph() const {
+    if (!graph_.matches(game_.initial_fen, game_.move_history) || !graph_.any_searched()) return nullptr;
+    return &graph_;
+}
+
+std::optional<int> GameSession::_next_graph_position() {
+    const auto shown = _replay_start();
+    if (!shown) return std::nullopt;
+    if (!graph_.matches(game_.initial_fen, game_.move_history)) {
+        const bool was_shown = graph_.any_searched();
+        graph_ = EvaluationGraph(game_.initial_fen, game_.move_history);
+        if (was_shown) _emit(SessionEvent::Kind::graph_changed);
+    }
+    return graph_.next_unsearched(*shown);
+}
+
 void GameSession::_start_analysis_slice() {
     if (!analysis_on_ || analysis_search_.running() || !engine_.adapter) return;
+    if (const auto position = _next_graph_position()) return _start_graph_slice(*position);
     if (chess::outcome(game_.board).has_value()) {
         _end_engine_turn();
         _board_changed();
@@ -252,14 +266,43 @@ void GameSession::_start_analysis_slice() {
         request.limits.movetime_ms = ANALYSIS_SLICE_MS;
     analysis_fen_ = request.fen;
     analysis_interrupted_ = false;
+    graph_slice_.reset();
     engine_turn_running_ = true;
     _board_changed();
     analysis_search_.start(engine_.adapter, std::move(request));
     last_live_refresh_ms_ = now_() - LIVE_PANEL_INTERVAL_MS;
 }
 
+void GameSession::_start_graph_slice(int position) {
+    const auto replayed = _board_after(static_cast<std::size_t>(position));
+    if (!replayed || chess::outcome(replayed->board).has_value()) {
+        // A final position has nothing to search: its score is the result, which the moves before show.
+        graph_.record(position, std::nullopt);
+        _emit(SessionEvent::Kind::graph_changed);
+        return _start_analysis_slice();
+    }
+    SearchRequest request;
+    request.fen = chess::write_fen(replayed->board);
+    request.history = GameHistory{game_.initial_fen,
+                                  std::vector<std::string>(game_.move_history.begin(),
+                                                           game_.move_history.begin() + static_cast<std::ptrdiff_t>(position))};
+    if (engine_.adapter->honours_stop())
+        request.limits.depth = GRAPH_DEPTH;
+    else
+        request.limits.movetime_ms = GRAPH_SLICE_MS;
+    analysis_fen_ = game_.fen();
+    analysis_interrupted_ = false;
+    graph_slice_ = position;
+    engine_turn_running_ = true;
+    _status("ANALYZING THE GAME: " + std::to_string(graph_.searched_count() + 1) + " OF " +
+            std::to_string(graph_.size()));
+    analysis_search_.start(engine_.adapter, std::move(request));
+    last_live_refresh_ms_ = now_() - LIVE_PANEL_INTERVAL_MS;
+}
+
 void GameSession::_analysis_slice_ended(SideSearchResult result) {
     const bool interrupted = std::exchange(analysis_interrupted_, false);
+    const auto graph_position = std::exchange(graph_slice_, std::nullopt);
     if (!analysis_on_) {
         // The play loop's own search may have begun since; its turn is not this slice's to end.
         if (!search_active_ && !held_move_) engine_turn_running_ = false;
@@ -273,6 +316,14 @@ void GameSession::_analysis_slice_ended(SideSearchResult result) {
         return;
     }
     const bool book = engine_.adapter && engine_.adapter->is_book_move();
+    if (graph_position) {
+        if (!interrupted && engine_.adapter && graph_.matches(game_.initial_fen, game_.move_history)) {
+            graph_.record(*graph_position, book ? std::nullopt : score_cp(engine_.adapter->get_status().score));
+            _emit(SessionEvent::Kind::graph_changed);
+            if (!graph_.next_unsearched(0)) _status("GAME ANALYSED");
+        }
+        return _start_analysis_slice();
+    }
     const bool slices = engine_.adapter && !engine_.adapter->honours_stop() && !book;
     if (result.fen != game_.fen() || interrupted || slices) return _start_analysis_slice();
     engine_turn_running_ = false;

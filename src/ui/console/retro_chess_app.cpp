@@ -93,6 +93,8 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     teacher_ = std::make_unique<TeacherView>(*session_, ui_, [this] { play_->apply_session_events(); });
     connect(play_.get(), &PlayView::board_redrawn, teacher_.get(), &TeacherView::update_keys);
     connect(play_.get(), &PlayView::teaching_marks_drawn, teacher_.get(), &TeacherView::update_keys);
+    connect(play_.get(), &PlayView::board_redrawn, teacher_.get(), &TeacherView::update_graph);
+    connect(play_.get(), &PlayView::evaluation_graph_changed, teacher_.get(), &TeacherView::update_graph);
     museum_ = std::make_unique<MuseumView>(
         *session_, ui_,
         MuseumView::Hooks{[this] { play_->draw_board(); }, [this] { return panel_->dpi_scale(); },
@@ -238,6 +240,7 @@ void RetroChessApp::build_ui() {
     engine_display_->update_keys();
     connect(ui_.control_panel, &ControlDeck::window_fit_wanted, this, [this] { panel_->refit_window_later(); });
     play_->console_built();
+    teacher_->console_built(options_.scheme, panel_->dpi_scale());
     teacher_->update_keys();
     match_->console_built();
     panel_->apply_panel_scale();

@@ -90,6 +90,9 @@ void PlayView::apply_session_events() {
                 draw_board();
                 Q_EMIT teaching_marks_drawn();
                 break;
+            case Kind::graph_changed:
+                Q_EMIT evaluation_graph_changed();
+                break;
         }
     }
     _update_move_now_label();

@@ -69,6 +69,7 @@ Q_SIGNALS:
     void board_redrawn();
     // The hint's blink or the coach's flash changed on the board.
     void teaching_marks_drawn();
+    void evaluation_graph_changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

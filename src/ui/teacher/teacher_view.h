@@ -7,10 +7,13 @@
 // User-interface thread only. The session and the widgets must outlive the view.
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
+#include <string>
 
 namespace kx {
 
+class EvaluationGraphCanvas;
 class GameSession;
 struct ConsoleWidgets;
 
@@ -29,8 +32,13 @@ public:
     void answer_no();
     void analyze_position();
 
+    // The console was built: the evaluation graph goes under the move list, in the LCD colours of
+    // `scheme`, drawn `scale` times its size at 96 dpi.
+    void console_built(const std::string& scheme, double scale);
     // The COACH key's LED and the ANALYZE key's caption, as the session stands now.
     void update_keys();
+    // The evaluation graph as the session has it, hidden when it has none for the game shown.
+    void update_graph();
 
 private:
     void _act(const std::function<void()>& action);
@@ -38,6 +46,8 @@ private:
     GameSession& session_;
     ConsoleWidgets& ui_;
     std::function<void()> session_changed_;
+    QPointer<EvaluationGraphCanvas> graph_;
+    std::string graph_palette_;
 };
 
 }  // namespace kx

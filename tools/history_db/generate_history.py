@@ -30,6 +30,7 @@ SCHEMA_VERSION = 1
 # A machine's name often ends in the dump's set number or the program's version; its family's does not.
 RELEASE_URL = "https://github.com/mamedev/mame/tree/mame{release}"
 DRIVER_URL = "https://github.com/mamedev/mame/blob/mame{release}/src/mame/{source}"
+DRIVER_LINE = re.compile(r"MAME [0-9.]+ driver (\S+) — ")
 # Texts that only research can supply; a record holding one must say where it comes from.
 TOLD_FIELDS = ("story", "playing_character", "did_you_know", "programmers", "program_family", "summary")
 SET_SUFFIX = re.compile(r"\s*\((?:set \d+|rev\. \w+|v\d[\w.]*|ver\. [\w+]+|version \d+)\)$", re.IGNORECASE)
@@ -188,7 +189,11 @@ def build(machines, facts, release):
             family["emulator_ids"].append(extra["emulator_id"])
     for family_id, told in facts["computer_facts"].items():
         family = by_id[family_id]
-        sources = family.get("sources", []) + told.get("sources", [])
+        # The driver's own notes, cited at the commit they were read from, stand in for the bare driver line.
+        cited = " ".join(told.get("sources", []))
+        sources = [source for source in family.get("sources", [])
+                   if not ((driver := DRIVER_LINE.match(source)) and f"src/mame/{driver[1]} (" in cited)]
+        sources += told.get("sources", [])
         family.update(told)
         family["sources"] = list(dict.fromkeys(sources))
     names = facts["display_names"]

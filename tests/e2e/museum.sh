@@ -47,7 +47,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   glass_box=$(box_of 2-article "$GLASS")
   read -r glass_w glass_h glass_x glass_y < <(echo "$glass_box" | tr 'x+' '  ')
   ((glass_w > 200 && glass_h > 200)) || fail "HISTORY showed no museum glass (found $glass_box)"
-  grep -q 'history database read: .* (133 families' "$log" || fail "the database was not read: $(tail -3 "$log")"
+  grep -qE 'history database read: .* \([0-9]+ families, [0-9]+ variants, [0-9]+ manufacturers\)' "$log" || fail "the database was not read: $(tail -3 "$log")"
   grep -q 'no museum record' "$log" && fail "glasgow.bat was not found in the museum"
   # The museum's two rows of keys under the glass. The second row's four faces give the keys' centres;
   # the first row is where at least three faces stand at those centres (its BACK is dark at first, and

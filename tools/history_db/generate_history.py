@@ -8,7 +8,9 @@ release lacks) comes from the hand-written facts.json beside this script, each w
 
 Usage:
   generate_history.py [--listxml FILE] [--mame PROGRAM] [--output FILE]
+  generate_history.py --check FILE
 Without --listxml the emulator is run (Debian: the `mame` package, /usr/games/mame).
+--check only verifies that a written database cites a source for every fact it tells.
 """
 
 import argparse
@@ -26,6 +28,11 @@ DEFAULT_OUTPUT = HERE.parent.parent / "data" / "history" / "kelmorathix_history.
 SCHEMA_VERSION = 1
 
 # A machine's name often ends in the dump's set number or the program's version; its family's does not.
+RELEASE_URL = "https://github.com/mamedev/mame/tree/mame{release}"
+DRIVER_URL = "https://github.com/mamedev/mame/blob/mame{release}/src/mame/{source}"
+DRIVER_LINE = re.compile(r"MAME [0-9.]+ driver (\S+) — ")
+# Texts that only research can supply; a record holding one must say where it comes from.
+TOLD_FIELDS = ("story", "playing_character", "did_you_know", "programmers", "program_family", "summary")
 SET_SUFFIX = re.compile(r"\s*\((?:set \d+|rev\. \w+|v\d[\w.]*|ver\. [\w+]+|version \d+)\)$", re.IGNORECASE)
 
 
@@ -48,6 +55,7 @@ def machine_record(element):
         int(rom.get("size", 0))
         for rom in element.findall("rom")
         if rom.get("status") != "nodump" and rom.get("bios") in (None, default_bios)
+        and rom.get("region") != "screen"  # the artwork of an LCD, not program memory
     )
     return {
         "key": element.get("name"),
@@ -108,9 +116,23 @@ def hardware_of(machine):
 def machine_sources(machine, release):
     return [
         f"MAME {release} machine list, entry {machine['key']} (mame -listxml {machine['key']}): "
-        "name, year, maker, main processor, clock and ROM sizes",
-        f"MAME {release} driver {machine['source']}",
+        f"name, year, maker, main processor, clock and ROM sizes — {RELEASE_URL.format(release=release.replace('.', ''))}",
+        f"MAME {release} driver {machine['source']} — "
+        + DRIVER_URL.format(release=release.replace('.', ''), source=machine['source']),
     ]
+
+
+def unsourced(database):
+    """Why a record tells something no source stands behind; empty when every fact is cited."""
+    faults = []
+    for kind, records in (("brand", database["brands"]), ("computer", database["computers"])):
+        for record in records:
+            sources = record.get("sources") or []
+            if any(record.get(field) for field in TOLD_FIELDS) and not sources:
+                faults.append(f"{kind} {record['id']} tells facts without a source")
+            faults += [f"{kind} {record['id']} cites a source without an address: {source}"
+                       for source in sources if "https://" not in source and "http://" not in source]
+    return faults
 
 
 def family_root(key, machines):
@@ -121,11 +143,24 @@ def family_root(key, machines):
     return key
 
 
+def split_families(families, splits):
+    """Gives a clone its own family where the emulator files a distinct product, program or processor
+    generation under another machine's name; the first key of each split names the new family."""
+    family_of = {key: root for root, members in families.items() for key in members}
+    for keys in splits.values():
+        for key in keys:
+            if key not in family_of or family_of[key] == key:
+                raise SystemExit(f"cannot split {key}: not a clone in the machine list")
+            families[family_of[key]].remove(key)
+            families.setdefault(keys[0], []).append(key)
+
+
 def build(machines, facts, release):
     rules = facts["brand_rules"]
     families = {}
     for key in sorted(machines):
         families.setdefault(family_root(key, machines), []).append(key)
+    split_families(families, facts["family_splits"])
 
     computers, variants = [], []
     for root, members in sorted(families.items()):
@@ -154,7 +189,11 @@ def build(machines, facts, release):
             family["emulator_ids"].append(extra["emulator_id"])
     for family_id, told in facts["computer_facts"].items():
         family = by_id[family_id]
-        sources = family.get("sources", []) + told.get("sources", [])
+        # The driver's own notes, cited at the commit they were read from, stand in for the bare driver line.
+        cited = " ".join(told.get("sources", []))
+        sources = [source for source in family.get("sources", [])
+                   if not ((driver := DRIVER_LINE.match(source)) and f"src/mame/{driver[1]} (" in cited)]
+        sources += told.get("sources", [])
         family.update(told)
         family["sources"] = list(dict.fromkeys(sources))
     names = facts["display_names"]
@@ -180,7 +219,11 @@ def main():
     parser.add_argument("--listxml", type=Path, help="a saved `mame -listxml` output")
     parser.add_argument("--mame", help="the emulator to run when no --listxml is given")
     parser.add_argument("--output", type=Path, default=DEFAULT_OUTPUT)
+    parser.add_argument("--check", type=Path, help="verify the sources of a written database and stop")
     arguments = parser.parse_args()
+    if arguments.check:
+        faults = unsourced(json.loads(arguments.check.read_text(encoding="utf-8")))
+        raise SystemExit("\n".join(faults) if faults else 0)
 
     facts = json.loads(FACTS_FILE.read_text(encoding="utf-8"))
     if arguments.listxml:
@@ -198,6 +241,9 @@ def main():
     for key in facts["must_resolve"]:
         if not any(variant["emulator_id"] == key for variant in database["variants"]):
             raise SystemExit(f"catalogue key {key} is not in the database")
+    faults = unsourced(database)
+    if faults:
+        raise SystemExit("\n".join(faults))
     arguments.output.parent.mkdir(parents=True, exist_ok=True)
     arguments.output.write_text(json.dumps(database, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
     with_story = sum(1 for computer in database["computers"] if computer.get("story"))

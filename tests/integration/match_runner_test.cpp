@@ -290,4 +290,20 @@ TEST(MatchRunner, AStopDuringTheStartEndsTheGameAsStopped) {
     EXPECT_TRUE(game.of(MatchEventType::move).empty());
 }
 
+TEST(MatchRunner, AStopEndsAHandshakeThatWouldHangWithoutWaitingForItsTimeOut) {
+    const testing::DialogueLog log;
+    Game game(bare(testing::fake_engine("no_uciok")), bare(testing::fake_engine("normal")), MatchSettings{.depth = 1});
+    game.start();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (log.pids().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(log.pids().size(), 1u) << "the silent engine started";
+    const auto stopped = std::chrono::steady_clock::now();
+    game.runner().stop();
+    const std::vector<MatchEvent>& events = game.finish();
+    EXPECT_LT(testing::seconds_since(stopped), 2.0) << "the handshake time-out is " << HANDSHAKE_TIMEOUT_S << " s";
+    EXPECT_EQ(events.back().reason, "MATCH STOPPED");
+    EXPECT_TRUE(game.of(MatchEventType::error).empty()) << "a stop is no engine failure";
+    for (const long pid : log.pids()) EXPECT_TRUE(testing::gone_within(pid, 3s)) << pid;
+}
+
 }  // namespace kx::match_runner_tests

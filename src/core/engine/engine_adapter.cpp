@@ -22,6 +22,7 @@ constexpr auto CLOSE_OUTPUT_WAIT = std::chrono::seconds(2);
 constexpr auto CLOSE_EXIT_WAIT = std::chrono::milliseconds(500);
 constexpr auto CLOSE_KILL_WAIT = std::chrono::seconds(2);
 constexpr auto READER_JOIN_WAIT = std::chrono::seconds(1);
+constexpr auto ABANDON_CHECK = std::chrono::milliseconds(100);  // how soon an abandoned start ends
 
 bool _batch_file(const fs::path& path) {
     const std::string extension = ascii_lower(path.extension().string());
@@ -59,12 +60,13 @@ bool _contains_ci(std::string_view text, std::string_view word) {
 }  // namespace
 
 std::shared_ptr<EngineAdapter> EngineAdapter::create(const fs::path& engine_file,
-                                                     std::optional<double> handshake_timeout, EngineTimings timings) {
-    return std::make_shared<EngineAdapter>(Token{}, engine_file, handshake_timeout, timings);
+                                                     std::optional<double> handshake_timeout, EngineTimings timings,
+                                                     std::function<bool()> abandoned) {
+    return std::make_shared<EngineAdapter>(Token{}, engine_file, handshake_timeout, timings, std::move(abandoned));
 }
 
 EngineAdapter::EngineAdapter(Token, const fs::path& engine_file, std::optional<double> handshake_timeout,
-                             EngineTimings timings)
+                             EngineTimings timings, std::function<bool()> abandoned)
     : exe_path_(engine_file),
       engine_dir_(fs::absolute(engine_file).parent_path()),
       emulator_launcher_(is_emulator_launcher(engine_file)),
@@ -75,7 +77,9 @@ EngineAdapter::EngineAdapter(Token, const fs::path& engine_file, std::optional<d
     const std::string machine_key = engine_file.stem().string();
     machine_->set_unreadable_digits(digits_unreadable(machine_key));
     machine_->set_digit_layout(digit_layout_of(machine_key));
+    start_abandoned_ = std::move(abandoned);
     _launch();
+    start_abandoned_ = {};
 }
 
 EngineAdapter::~EngineAdapter() { close(); }
@@ -182,9 +186,15 @@ std::string EngineAdapter::_read_until(std::string_view token, std::optional<dou
     auto session = _running_session();
     const auto wait = _seconds(timeout.value_or(handshake_timeout_));
     std::string text;
+    auto quiet_until = std::chrono::steady_clock::now() + wait;
     while (true) {
-        auto entry = session->output().pop(wait);
+        const auto left = std::max(quiet_until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+        auto entry = session->output().pop(start_abandoned_ ? std::min<std::chrono::steady_clock::duration>(left, ABANDON_CHECK) : left);
+        if (!entry && start_abandoned_ && start_abandoned_())
+            throw HandshakeError("engine start abandoned", std::string(token), "");
+        if (!entry && std::chrono::steady_clock::now() < quiet_until) continue;
         if (!entry) _fail_read(*session, token, false);
+        quiet_until = std::chrono::steady_clock::now() + wait;
         if (entry->kind == OutputEntry::Kind::end) _fail_read(*session, token, true);
         if (entry->kind == OutputEntry::Kind::interrupt) continue;
         text += entry->text;

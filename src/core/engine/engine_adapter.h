@@ -22,6 +22,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,11 +89,14 @@ public:
 
     // Launches and handshakes at once; a created adapter is a running, handshaken engine.
     // Throws HandshakeError, std::system_error (the file cannot be started) or EngineNotRunning.
+    // `abandoned`, asked while the handshake waits, ends it early with a HandshakeError (a match
+    // stopped while its engine boots need not wait for the time-out).
     [[nodiscard]] static std::shared_ptr<EngineAdapter> create(const std::filesystem::path& engine_file,
                                                                std::optional<double> handshake_timeout = {},
-                                                               EngineTimings timings = {});
+                                                               EngineTimings timings = {},
+                                                               std::function<bool()> abandoned = {});
     EngineAdapter(Token, const std::filesystem::path& engine_file, std::optional<double> handshake_timeout,
-                  EngineTimings timings);
+                  EngineTimings timings, std::function<bool()> abandoned = {});
     ~EngineAdapter();
     EngineAdapter(const EngineAdapter&) = delete;
     EngineAdapter& operator=(const EngineAdapter&) = delete;
@@ -185,6 +189,7 @@ private:
     const bool emulator_launcher_;
     const double handshake_timeout_;
     const EngineTimings timings_;
+    std::function<bool()> start_abandoned_;  // during the constructor's handshake only
     // Claims the emulator's display lines before they reach the output queue.
     const std::shared_ptr<MachineDisplay> machine_;
     // Renewed at every launch, which deletes the files of the launch before.

@@ -28,14 +28,10 @@ std::optional<EngineSpec> _entry_from(const Json& value) {
     return spec;
 }
 
-Json _entry_json(const EngineSpec& spec) {
-    return Json{
-        {"name", spec.name.value_or("")}, {"path", spec.path}, {"options", spec.options}, {"own_pace", spec.own_pace}};
-}
 
 void _write_entries(Json& settings, const std::vector<EngineSpec>& list) {
     Json written = Json::array();
-    for (const EngineSpec& spec : list) written.push_back(_entry_json(spec));
+    for (const EngineSpec& spec : list) written.push_back(spec_json(spec));
     settings["engines"] = std::move(written);
 }
 
@@ -68,6 +64,11 @@ std::optional<OptionValue> _option_value(const Json& value) {
 }
 
 }  // namespace
+
+Json spec_json(const EngineSpec& spec) {
+    return Json{
+        {"name", spec.name.value_or("")}, {"path", spec.path}, {"options", spec.options}, {"own_pace", spec.own_pace}};
+}
 
 std::optional<EngineSpec> spec_from(const Json& value) {
     if (value.is_string() && !value.get_ref<const std::string&>().empty())

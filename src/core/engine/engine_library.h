@@ -37,6 +37,8 @@ inline constexpr const char* UNNAMED_ENGINE = "engine";
 // A saved entry or a bare path (a JSON string) as a spec; nothing for anything else.
 [[nodiscard]] std::optional<EngineSpec> spec_from(const Json& value);
 [[nodiscard]] EngineSpec spec_from(const std::filesystem::path& bare_file);
+// A spec as a saved entry, which `spec_from` reads back.
+[[nodiscard]] Json spec_json(const EngineSpec& spec);
 
 // The well-formed saved engines (an object with a non-empty name and path), normalised.
 [[nodiscard]] std::vector<EngineSpec> entries(const Json& settings);

@@ -35,7 +35,7 @@ EngineStartOutcome start_engine(const EngineStartRequest& request) {
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<EngineAdapter> adapter;
     try {
-        adapter = EngineAdapter::create(request.path, request.handshake_timeout);
+        adapter = EngineAdapter::create(request.path, request.handshake_timeout, {}, request.abandoned);
     } catch (const std::system_error& error) {
         // The file could not be run at all: no handshake took place to fail.
         std::string reason = EngineAdapter::describe_start_error(error);

@@ -9,6 +9,7 @@
 // settings are read by the caller before the start (the values to send come in the request).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,7 @@ struct EngineStartRequest {
     std::optional<EngineSpec> entry;           // a saved engine, sent its own options
     Json remembered_options = Json::object();  // for a bare file: the values remembered for it
     double handshake_timeout = 0.0;
+    std::function<bool()> abandoned;           // asked while the handshake waits: true ends the start
 
     [[nodiscard]] std::string label() const { return kx::label(path, entry); }
 };

@@ -200,8 +200,11 @@ GameHistory EngineMatchRunner::_set_up(chess::Board& board) const {
 
 void EngineMatchRunner::_start_engine(chess::Color side) {
     const EngineSpec& spec = specs_[side];
-    EngineStartRequest request{spec.path, spec, {}, EngineAdapter::handshake_timeout_for(spec.path, spec.own_pace)};
+    EngineStartRequest request{spec.path, spec, {}, EngineAdapter::handshake_timeout_for(spec.path, spec.own_pace),
+                               [this] { return stop_requested_.load(); }};
     EngineStartOutcome started = start_engine(request);
+    // A stop during the handshake ends it: the game ends as stopped, not as the engine's failure.
+    if (!started.adapter && stop_requested_) return;
     if (!started.adapter) throw SideFailure(started.error, side);
     {
         std::lock_guard lock(mutex_);

@@ -91,7 +91,9 @@ int _spec_moves(const Json& saved, const char* key) {
     return static_cast<int>(moves);
 }
 
-TimeControlSpec _spec_from_json(const Json& saved) {
+}  // namespace
+
+TimeControlSpec time_control_spec_from(const Json& saved) {
     if (!saved.is_object()) throw std::invalid_argument("its spec is not an object: " + saved.dump());
     TimeControlSpec spec{
         .per_move_s = _spec_number(saved, "per_move_s"),
@@ -105,13 +107,12 @@ TimeControlSpec _spec_from_json(const Json& saved) {
     return spec;
 }
 
-Json _spec_json(const TimeControlSpec& spec) {
+Json time_control_spec_json(const TimeControlSpec& spec) {
     return Json{{"per_move_s", spec.per_move_s},   {"moves", spec.moves},
                 {"minutes", spec.minutes},         {"increment_s", spec.increment_s},
                 {"extra_moves", spec.extra_moves}, {"extra_minutes", spec.extra_minutes}};
 }
 
-}  // namespace
 
 EngineControlRestore restore_engine_control(const Json& ui, EngineControl control) {
     EngineControlRestore result{control, std::nullopt};
@@ -198,7 +199,7 @@ Json engine_control_json(const EngineControl& control, std::string_view time_con
                {"depth", control.depth},       {"movetime_ms", control.movetime_ms},
                {"time_control", time_control}, {"level", control.level}};
     if (custom && custom->label == time_control && !is_preset_time_control(time_control))
-        saved["time_control_spec"] = _spec_json(custom->spec);
+        saved["time_control_spec"] = time_control_spec_json(custom->spec);
     return saved;
 }
 
@@ -223,7 +224,7 @@ SavedClock saved_game_clock(const Json& ui, std::string_view in_force) {
     const auto saved_spec = control->find("time_control_spec");
     if (saved_spec == control->end()) return not_restored("no time control of that name");
     try {
-        const TimeControlSpec spec = _spec_from_json(*saved_spec);
+        const TimeControlSpec spec = time_control_spec_from(*saved_spec);
         CustomTimeControl custom{describe_time_control(spec), spec};
         if (custom.label == in_force) return result;
         result.label = custom.label;

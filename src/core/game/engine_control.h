@@ -45,6 +45,10 @@ struct EngineControlRestore {
 
 // Depth, time per move, mode and level, in that order. "GAME CLOCK" is not taken here: it comes
 // back with the saved clock once the console stands.
+// A clock's spec as saved, and read back: std::invalid_argument for a value out of range.
+[[nodiscard]] Json time_control_spec_json(const TimeControlSpec& spec);
+[[nodiscard]] TimeControlSpec time_control_spec_from(const Json& saved);
+
 [[nodiscard]] EngineControlRestore restore_engine_control(const Json& ui, EngineControl control = {});
 
 // The engine control follows the clock, in the controller and in the dialogs: a clock other than

@@ -13,6 +13,8 @@
 #include "core/match/match_clock.h"
 #include "core/match/match_event_queue.h"
 #include "core/match/match_panel_lines.h"
+#include "core/match/series_journal.h"
+#include "core/match/series_resume.h"
 #include "ui/console/console_widgets.h"
 #include "ui/console_dialog.h"
 #include "ui/match/match_panel.h"
@@ -79,6 +81,7 @@ void MatchView::shut_down() {
 // ---- The MATCH key ----
 
 void MatchView::open_engine_match() {
+    if (_offer_unfinished_series()) return;
     MatchDialogSetup setup;
     setup.delivered = {{"QUELLON", delivered_.quellon},
                        {"TREVA96", delivered_.treva96},
@@ -97,10 +100,47 @@ void MatchView::open_engine_match() {
                        request->setup.games);
 }
 
+bool MatchView::_offer_unfinished_series() {
+    auto unfinished = read_unfinished_series(matches_folder_);
+    if (!unfinished || active_ || series_) return false;
+    MatchSeries series = unfinished->series();
+    try {
+        (void)resume_series(series);
+    } catch (const std::exception& error) {
+        diagnostic_log(std::string("unfinished series not resumed: ") + error.what());
+        forget_unfinished_series(matches_folder_);
+        return false;
+    }
+    const std::string question = label(series.engine(MatchSeries::FIRST)) + " vs " +
+                                 label(series.engine(MatchSeries::SECOND)) + ", " +
+                                 describe_settings(series.settings()) + ": " + std::to_string(series.next_game() - 1) +
+                                 " of " + std::to_string(series.games()) +
+                                 " games were played when the series was cut short.\n\nGo on with the next game?";
+    if (!ask_yes_no(MATCH_SERIES_TITLE, question, window_)) {
+        // The games played stay in the PGN file; results.txt gets the series' line as it stands.
+        forget_unfinished_series(matches_folder_);
+        try {
+            series.write_results_line();
+        } catch (const std::exception& error) {
+            diagnostic_log(std::string("series result not saved: ") + error.what());
+        }
+        return false;
+    }
+    diagnostic_log("unfinished series resumed at game " + std::to_string(series.next_game()) + ": " +
+                   series.pgn_path().string());
+    series_.emplace(std::move(series));
+    auto [white, black] = series_->colours(series_->next_game());
+    start_engine_match(std::move(white), std::move(black), series_->settings());
+    return true;
+}
+
 void MatchView::start_engine_match(EngineSpec white, EngineSpec black, MatchSettings settings, int games) {
     if (active_) stop_engine_match();
     if (game_) _retire_game(false);
-    if (!series_ && games > 1) series_.emplace(white, black, settings, games, matches_folder_);
+    if (!series_ && games > 1) {
+        series_.emplace(white, black, settings, games, matches_folder_);
+        (void)note_unfinished_series(*series_, matches_folder_);
+    }
     series_line_ = series_ ? match_series_line(*series_) : "";
 
     ++generation_;
@@ -235,6 +275,7 @@ void MatchView::_series_game_finished(const std::string& result, const std::stri
 void MatchView::_finish_match_series(bool announce) {
     MatchSeries series = std::move(*series_);
     series_.reset();
+    forget_unfinished_series(matches_folder_);
     try {
         series.write_results_line();
     } catch (const std::exception& error) {

@@ -95,6 +95,8 @@ private:
         Worker worker;
     };
 
+    // A series a crash cut short, offered again; true when it goes on.
+    bool _offer_unfinished_series();
     void _poll_match_events();
     void _apply(const MatchEvent& event);
     void _series_game_finished(const std::string& result, const std::string& reason);

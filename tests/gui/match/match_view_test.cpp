@@ -28,6 +28,7 @@
 #include "support/temp_folder.h"
 #include "ui/console/console_widgets.h"
 #include "ui/console_dialog.h"
+#include "core/match/series_journal.h"
 #include "ui/match/match_panel.h"
 #include "ui/match/match_setup_dialog.h"
 #include "ui/stepper.h"
@@ -118,6 +119,7 @@ TEST_F(MatchConsole, ASeriesOfTwoGamesPlaysToItsBoxAndItsFiles) {
         box.answer(std::string("ok"));
     });
     view->start_engine_match(spec_from(fs::path(STOCKFISH)), spec_from(treva96()), depth(1), 2);
+    EXPECT_TRUE(fs::exists(folder.path() / "matches" / UNFINISHED_SERIES_FILE)) << "noted until it ends";
     EXPECT_TRUE(view->match_active());
     EXPECT_TRUE(ui.match_panel->isVisibleTo(&window));
     EXPECT_EQ(session->play_mode(), PlayMode::human_vs_human);
@@ -150,6 +152,39 @@ TEST_F(MatchConsole, ASeriesOfTwoGamesPlaysToItsBoxAndItsFiles) {
                 << "the colours swap";
         }
     EXPECT_EQ(pgn_files, 1);
+    EXPECT_FALSE(fs::exists(matches / UNFINISHED_SERIES_FILE));
+}
+
+TEST_F(MatchConsole, ASeriesCutShortIsOfferedAtTheNextMatchAndGoesOn) {
+    // What a killed program leaves: the note and the first of three games.
+    const fs::path matches = folder.path() / "matches";
+    {
+        MatchSeries cut(spec_from(fs::path(STOCKFISH)), spec_from(treva96()), depth(1), 3, matches);
+        ASSERT_TRUE(note_unfinished_series(cut, matches));
+        const auto [white, black] = cut.colours(1);
+        (void)cut.record(white, black, "1-0", "BLACK MATED", {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"});
+    }
+    std::vector<std::string> boxes;
+    testing::when_shown<ConsoleDialog>([&](ConsoleDialog& box) {
+        std::string text;
+        for (const QLabel* label : box.findChildren<QLabel*>()) text += label->text().toStdString() + "\n";
+        boxes.push_back(text);
+        if (boxes.size() == 1)
+            box.answer(true);
+        else
+            box.answer(std::string("ok"));
+    });
+    view->open_engine_match();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find("1 of 3 games were played"), std::string::npos) << boxes[0];
+    ASSERT_TRUE(view->series());
+    EXPECT_EQ(view->series()->next_game(), 2);
+    EXPECT_EQ(view->panel()->name(chess::WHITE), "WHITE  TREVA96") << "game 2 has the colours swapped";
+    ASSERT_TRUE(wait_until([&] { return boxes.size() == 2; }, std::chrono::seconds(180)));
+    EXPECT_NE(boxes[1].find(MATCH_SERIES_TITLE), std::string::npos) << boxes[1];
+    const std::string results = testing::read_text(matches / RESULTS_FILE_NAME);
+    EXPECT_NE(results.find("3 of 3 games"), std::string::npos) << results;
+    EXPECT_FALSE(fs::exists(matches / UNFINISHED_SERIES_FILE));
 }
 
 TEST_F(MatchConsole, AGamePausesAfterTheMoveGoesOnAndStops) {

@@ -4,6 +4,7 @@
 #include "core/base/app_paths.h"
 #include "core/base/diagnostic_log.h"
 #include "core/base/version.h"
+#include "core/machine/emulator_startup.h"
 #include "platform/app_identity.h"
 #include "render/console_fonts.h"
 #include "ui/console_application.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     using namespace kx;
     diagnostic_log("start version " + display_version() + " (" + build_stamp() +
                    ") frozen=" + (is_frozen() ? "True" : "False") + " exe=" + executable_path().string());
+    repair_emulator_files_at_start();
     set_windows_app_identity();
     ConsoleApplication application(argc, argv);
     register_console_fonts();

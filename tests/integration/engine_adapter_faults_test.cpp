@@ -519,7 +519,7 @@ TEST(FaultyEngines, AnEmulatedMachinesDisplayLinesGoToItsDisplayNotToTheDialogue
 // Records the calls an emulated computer's information exchange would get.
 class RecordingExchange : public MachineExchange {
 public:
-    void prepare_search(const std::vector<std::string>& moves) override {
+    void prepare_search(std::string_view /*fen*/, const std::vector<std::string>& moves) override {
         calls.push_back("prepare " + std::to_string(moves.size()));
     }
     void machine_reset() override { calls.push_back("reset"); }

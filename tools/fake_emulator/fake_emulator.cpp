@@ -3,7 +3,17 @@
 // watched-memory lines, each when it changes). Key presses read from the command file named by
 // KELMORATHIX_COMMANDS page its display through the move, the depth and the score.
 //
+// With --machine it behaves as one of the machines whose keys tell their search: "milano" pages
+// its INFO screens (line, evaluation with depth, positions) on ":KEY" 2; "mm5" shows its
+// evaluation live once ":KEY1_3" and ":KEY2_3" were pressed; "conchess" lights its piece LEDs
+// and the expected line's squares after "?" (":IN.0" 8) until OFF (":IN.0" 1); "renaissance"
+// shows its evaluation in its segment line; "analyst" adds depth and best move to watched bytes.
+// Faults on demand: --bestmove TEXT answers that instead of the move, --newgame-ms N makes
+// "ucinewgame" take that long, --deaf never reads the command file.
+//
 //   fake_emulator [--display 7seg|14seg|16seg|lcd|leds|seglcd] [--descending] [--think-ms N]
+//                 [--machine milano|mm5|conchess|renaissance|analyst] [--bestmove TEXT]
+//                 [--newgame-ms N] [--deaf]
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,6 +21,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tiny_board.h"
@@ -34,6 +46,16 @@ constexpr double COMMAND_POLL_S = 0.05;
 constexpr double DEPTH_STEP_S = 0.15;
 const std::array<int, 4> LINE_ROWS = {7, 6, 5, 4};
 const std::array<int, 7> LINE_COLUMNS = {13, 15, 18, 12, 17, 14, 16};
+// The Conchess piece LEDs P N B R Q K, its "?" LED, and its cycle: the evaluation (K, Q, R, P on:
+// +6.25 for White) for 3 s, then the depth (N on: 4) for 1 s.
+const std::array<const char*, 6> CONCHESS_PIECES = {"9.0", "9.1", "9.2", "9.3", "9.4", "9.5"};
+constexpr const char* CONCHESS_QUESTION = "0.3";
+constexpr std::array<bool, 6> CONCHESS_EVALUATION = {true, false, false, true, true, true};
+constexpr std::array<bool, 6> CONCHESS_DEPTH = {false, true, false, false, false, false};
+constexpr double CONCHESS_EVALUATION_S = 3.0;
+constexpr double CONCHESS_CYCLE_S = 4.0;
+constexpr int ANALYST_DEPTH_ADDRESS = 0x486D;
+constexpr int ANALYST_ORIGIN_ADDRESS = 0x489E;
 
 const std::map<char, int> SEVEN_SEGMENT = {
     {' ', 0},   {'0', 63},  {'1', 6},   {'2', 91},  {'3', 79},  {'4', 102}, {'5', 109}, {'6', 125}, {'7', 7},
@@ -104,7 +126,27 @@ struct Options {
     std::string display = "7seg";
     bool descending = false;
     int think_ms = 700;
+    std::string machine;
+    std::string bestmove;
+    int newgame_ms = 0;
+    bool deaf = false;
 };
+
+// "e2e4" as the machine's display writes a move: "E2-E4".
+std::string dashed(const std::string& move) {
+    if (move.size() < 4) return "";
+    std::string text = move.substr(0, 2) + "-" + move.substr(2, 2);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A square byte: the file in the high four bits, the rank in the low four.
+int nibble_code(const std::string& square) { return (square[0] - 'a') * 16 + (square[1] - '1'); }
+
+// The Conchess lamp of a square: row 8 - file, column rank.
+std::string conchess_lamp(const std::string& square) {
+    return std::to_string(8 - (square[0] - 'a')) + "." + std::to_string(square[1] - '1');
+}
 
 class FakeMachine {
 public:
@@ -147,6 +189,7 @@ private:
         } else if (word == "isready") {
             say("readyok");
         } else if (word == "ucinewgame") {
+            if (options_.newgame_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.newgame_ms));
             board_ = TinyBoard();
             move_.clear();
             page_ = 0;
@@ -160,6 +203,8 @@ private:
             page_ = 0;
             candidates_ = board_.legal_moves();
             move_ = candidates_.empty() ? "" : candidates_.front();
+            mm5_keys_ = 0;
+            conchess_shown_ = false;
             render();
         } else if (word == "stop") {
             if (thinking_) finish();
@@ -191,7 +236,15 @@ private:
 
     void finish() {
         thinking_ = false;
-        say("bestmove " + (move_.empty() ? std::string("(none)") : move_));
+        reply_.clear();
+        if (!move_.empty()) {
+            TinyBoard after = board_;
+            after.play(move_);
+            const auto replies = after.legal_moves();
+            if (!replies.empty()) reply_ = replies.front();
+        }
+        const std::string answer = !options_.bestmove.empty() ? options_.bestmove : move_.empty() ? "(none)" : move_;
+        say("bestmove " + answer);
         render();
     }
 
@@ -204,6 +257,7 @@ private:
             read_command_file();
         }
         run_commands(static_cast<long>(now * FRAMES_PER_SECOND));
+        if (conchess_shown_) show_conchess(seconds_since(conchess_start_));
         if (!thinking_) return;
         const double thought = seconds_since(think_start_);
         const int depth = 1 + static_cast<int>(thought / DEPTH_STEP_S);
@@ -219,7 +273,7 @@ private:
     }
 
     void read_command_file() {
-        if (command_file_.empty()) return;
+        if (command_file_.empty() || options_.deaf) return;
         struct stat info {};
         if (::stat(command_file_.c_str(), &info) != 0) return;
         const std::array<long long, 4> identity = {static_cast<long long>(info.st_ino), info.st_mtim.tv_sec,
@@ -256,17 +310,55 @@ private:
             if (next.kind == "wait") {
                 busy_until_ = frame + next.frames;
             } else {
-                page_ = (page_ + 1) % PAGES;
-                render();
+                pressed(next.port, next.mask);
                 busy_until_ = frame + next.hold + next.gap;
             }
         }
+    }
+
+    // A machine's key: without a machine every key pages the display.
+    void pressed(const std::string& port, int mask) {
+        const std::string& machine = options_.machine;
+        if (machine.empty() || (machine == "milano" && port == ":KEY" && mask == 2)) {
+            page_ = (page_ + 1) % PAGES;
+        } else if (machine == "mm5" && mask == 128 && (port == ":KEY1_3" || port == ":KEY2_3")) {
+            mm5_keys_ |= port == ":KEY1_3" ? 1 : 2;
+        } else if (machine == "conchess" && port == ":IN.0" && (mask == 8 || mask == 1)) {
+            conchess_shown_ = mask == 8;
+            conchess_start_ = Clock::now();
+            if (!conchess_shown_) show_conchess(-1.0);
+        }
+        render();
+    }
+
+    // The piece LEDs and squares at `seconds` after "?"; all dark for a negative time.
+    void show_conchess(double seconds) {
+        const bool on = seconds >= 0.0;
+        output(CONCHESS_QUESTION, on);
+        const double phase = on ? std::fmod(seconds, CONCHESS_CYCLE_S) : 0.0;
+        const auto& signature = phase < CONCHESS_EVALUATION_S ? CONCHESS_EVALUATION : CONCHESS_DEPTH;
+        for (std::size_t led = 0; led < CONCHESS_PIECES.size(); ++led)
+            output(CONCHESS_PIECES[led], on && seconds >= 0.5 && signature[led]);
+        if (reply_.size() < 4) return;
+        const bool blink = on && static_cast<int>(seconds * 2) % 2 == 1;
+        output(conchess_lamp(reply_.substr(0, 2)), blink);
+        output(conchess_lamp(reply_.substr(2, 2)), blink);
     }
 
     // --- the display ---------------------------------------------------------------------------
 
     std::string page_text() const {
         if (move_.empty() && !thinking_) return "PLAY";
+        char field[16];
+        if (options_.machine == "mm5" && thinking_ && mm5_keys_ == 3) {
+            std::snprintf(field, sizeof field, "%5.2f", depth_ * 0.01);
+            return field;
+        }
+        if ((options_.machine == "renaissance" || options_.machine == "analyst") && thinking_) {
+            // Changes every third depth, slower than the segment line settles.
+            std::snprintf(field, sizeof field, "-%03d", ((depth_ / 3 + 1) * 7) % 1000);
+            return field;
+        }
         char text[16];
         switch (page_) {
             case 1: std::snprintf(text, sizeof text, "%4d", depth_ % 10000); return text;
@@ -282,7 +374,9 @@ private:
     void render() {
         const std::string text = page_text();
         const std::string& kind = options_.display;
-        if (kind == "lcd") {
+        if (options_.machine == "milano" && thinking_) {
+            show_milano_page();
+        } else if (kind == "lcd") {
             show_lcd(text, thinking_ ? "THINKING" : "READY");
         } else if (kind == "leds") {
             output("led0", thinking_ && depth_ % 2 == 1);
@@ -296,10 +390,39 @@ private:
             for (int i = 0; i < watch.count; ++i) {
                 char name[16];
                 std::snprintf(name, sizeof name, "mem.%04x", (watch.address + i) & 0xFFFF);
-                output(name, i == 0 ? depth_ & 255 : static_cast<int>(move_.size() + static_cast<std::size_t>(page_)));
+                output(name, watched_byte(watch.address + i, i));
             }
         }
         std::fflush(stdout);
+    }
+
+    int watched_byte(int address, int index) const {
+        if (options_.machine != "analyst")
+            return index == 0 ? depth_ & 255 : static_cast<int>(move_.size() + static_cast<std::size_t>(page_));
+        if (address == ANALYST_DEPTH_ADDRESS) return depth_ & 255;
+        if (move_.size() < 4) return 0xFF;
+        return nibble_code(move_.substr(address == ANALYST_ORIGIN_ADDRESS ? 0 : 2, 2));
+    }
+
+    // The Milano's INFO screens: the expected line, the evaluation with depth, the positions.
+    void show_milano_page() {
+        char top[41];
+        char bottom[41];
+        if (page_ == 1) {
+            std::snprintf(top, sizeof top, "%5.2f %02d.00 - 22", (depth_ * 3 - 10) * 0.01, depth_ % 100);
+            std::snprintf(bottom, sizeof bottom, "      %s", dashed(move_).c_str());
+        } else if (page_ == 2) {
+            std::snprintf(top, sizeof top, "Positionen :");
+            std::snprintf(bottom, sizeof bottom, "-- 00.%03d.585 --", depth_ % 1000);
+        } else {
+            TinyBoard after = board_;
+            after.play(move_);
+            const auto replies = after.legal_moves();
+            std::snprintf(top, sizeof top, "   %s  %s", dashed(move_).c_str(),
+                          replies.empty() ? "" : dashed(replies.front()).c_str());
+            std::snprintf(bottom, sizeof bottom, "   %d", depth_ % 10);
+        }
+        show_lcd(top, bottom);
     }
 
     // Cells of the text, a "." lighting the point of the cell before it.
@@ -408,7 +531,11 @@ private:
     int depth_ = 0;
     std::vector<std::string> candidates_;
     std::string move_;
+    std::string reply_;  // the opponent's expected reply after the machine's move
     int page_ = 0;
+    int mm5_keys_ = 0;  // bit 0: the first evaluation key pressed, bit 1: the second
+    bool conchess_shown_ = false;
+    Clock::time_point conchess_start_;
 
     std::map<std::string, int> printed_;
     std::string lcd_;
@@ -424,6 +551,10 @@ int main(int argc, char** argv) {
         if (arg == "--display" && i + 1 < argc) options.display = argv[++i];
         else if (arg == "--think-ms" && i + 1 < argc) options.think_ms = std::atoi(argv[++i]);
         else if (arg == "--descending") options.descending = true;
+        else if (arg == "--machine" && i + 1 < argc) options.machine = argv[++i];
+        else if (arg == "--bestmove" && i + 1 < argc) options.bestmove = argv[++i];
+        else if (arg == "--newgame-ms" && i + 1 < argc) options.newgame_ms = std::atoi(argv[++i]);
+        else if (arg == "--deaf") options.deaf = true;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return fake::FakeMachine(options).run();

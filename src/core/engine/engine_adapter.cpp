@@ -1,5 +1,7 @@
 #include "core/engine/engine_adapter.h"
 
+#include "core/machine/machine_readers.h"
+
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -7,6 +9,7 @@
 #include "core/base/text_helpers.h"
 #include "core/base/text_lines.h"
 #include "core/machine/display_layouts.h"
+#include "core/machine/machine_readers.h"
 
 namespace kx {
 
@@ -77,6 +80,11 @@ EngineAdapter::EngineAdapter(Token, const fs::path& engine_file, std::optional<d
     const std::string machine_key = engine_file.stem().string();
     machine_->set_unreadable_digits(digits_unreadable(machine_key));
     machine_->set_digit_layout(digit_layout_of(machine_key));
+    if (const KeyTable* keys = emulator_launcher_ ? info_keys(machine_key) : nullptr) {
+        machine_exchange_ = std::make_shared<MachineInfoExchange>(
+            *keys, machine_, [this](const std::vector<std::string>& lines) { send_machine_commands(lines); });
+        search_.set_machine_exchange(machine_exchange_);
+    }
     start_abandoned_ = std::move(abandoned);
     _launch();
     start_abandoned_ = {};
@@ -148,6 +156,7 @@ void EngineAdapter::_launch() {
             throw EngineNotRunning();
         }
         session_ = session;
+        launched_at_ = monotonic_seconds();
     }
     search_.engine_launched();
     record_.clear_timed_output();
@@ -398,6 +407,58 @@ bool EngineAdapter::searching() const { return search_.searching(); }
 
 void EngineAdapter::set_machine_exchange(std::shared_ptr<MachineExchange> exchange) {
     search_.set_machine_exchange(std::move(exchange));
+}
+
+const KeyTable* EngineAdapter::machine_info() const {
+    return machine_exchange_ ? &machine_exchange_->keys() : nullptr;
+}
+
+void EngineAdapter::send_machine_commands(const std::vector<std::string>& lines) { (void)command_file_.write(lines); }
+
+void EngineAdapter::clear_machine_commands() { send_machine_commands({"clear"}); }
+
+bool EngineAdapter::collect_machine_info() {
+    if (!machine_exchange_) return false;
+    const auto found = machine_exchange_->collect();
+    if (!found) return false;
+    std::string line = "info";
+    if (found->depth) line += " depth " + std::to_string(*found->depth);
+    if (found->score) line += " score " + *found->score;
+    if (found->nodes) line += " nodes " + std::to_string(*found->nodes);
+    if (found->pv) line += " pv " + *found->pv;
+    SearchInfo info = parse_info_line(line);
+    if (found->book) info.book = true;
+    record_.note_machine_info(info);
+    return true;
+}
+
+std::string EngineAdapter::machine_display_text() const { return machine_->text(); }
+
+std::vector<std::string> EngineAdapter::machine_lcd_rows(std::size_t width) const {
+    std::vector<std::string> rows;
+    if (const KeyTable* keys = machine_info(); keys && keys->line) {
+        const std::string line = machine_->segment_line();
+        if (!trim(line).empty()) {
+            const SearchInfo status = record_.status();
+            MachineReading latest;
+            latest.depth = status.depth;
+            latest.pv = status.pv;
+            rows.push_back(utf8_prefix(info_row(*keys, line, &latest, searching()), width));
+        }
+    }
+    for (std::string& row : machine_->lcd_rows(width)) rows.push_back(std::move(row));
+    return rows;
+}
+
+std::vector<DisplayHistoryEntry> EngineAdapter::machine_display_log() const {
+    double launched;
+    {
+        std::lock_guard lock(state_mutex_);
+        launched = launched_at_;
+    }
+    std::vector<DisplayHistoryEntry> log = machine_->history();
+    for (DisplayHistoryEntry& entry : log) entry.time = std::max(0.0, entry.time - launched);
+    return log;
 }
 
 SearchInfo EngineAdapter::get_status() const { return record_.status(); }

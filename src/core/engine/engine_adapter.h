@@ -41,6 +41,7 @@
 #include "core/machine/machine_commands.h"
 #include "core/machine/machine_display.h"
 #include "core/machine/machine_exchange.h"
+#include "core/machine/machine_info_exchange.h"
 
 namespace kx {
 
@@ -134,6 +135,20 @@ public:
 
     // The information-key steps of an emulated computer; none for an ordinary engine.
     void set_machine_exchange(std::shared_ptr<MachineExchange> exchange);
+    // The key table of an emulated computer whose keys tell its search, chosen from the launcher's
+    // name when the engine is an emulator launcher; null otherwise.
+    [[nodiscard]] const KeyTable* machine_info() const;
+    // Writes the lines to the command file; nothing without one, file errors ignored.
+    void send_machine_commands(const std::vector<std::string>& lines);
+    void clear_machine_commands();
+    // Reads what the machine showed since its last request into the search record: true when
+    // something new was read. Call from the engine display's tick (user-interface thread).
+    bool collect_machine_info();
+    // The machine's settled digit text; its LCD rows, `width` wide, after its segment line's row.
+    [[nodiscard]] std::string machine_display_text() const;
+    [[nodiscard]] std::vector<std::string> machine_lcd_rows(std::size_t width) const;
+    // The display history, times in seconds since the current run started (never below 0).
+    [[nodiscard]] std::vector<DisplayHistoryEntry> machine_display_log() const;
 
     [[nodiscard]] SearchInfo get_status() const;
     [[nodiscard]] bool is_book_move() const;
@@ -194,6 +209,9 @@ private:
     const std::shared_ptr<MachineDisplay> machine_;
     // Renewed at every launch, which deletes the files of the launch before.
     CommandFile command_file_;
+    // Null for an ordinary engine; the search holds it too, as its exchange.
+    std::shared_ptr<MachineInfoExchange> machine_exchange_;
+    double launched_at_ = 0.0;  // on the machine display's clock
 
     // The adapter's lock: a whole search, an option, the book.
     std::mutex search_lock_;

@@ -136,7 +136,7 @@ std::optional<std::string> EngineSearch::best_move(const SearchRequest& request)
         _tell(request.output, "KELMORATHIX: takeback, the computer is reset and the whole game entered again");
     }
     const std::vector<std::string> moves = request.history ? request.history->moves : std::vector<std::string>{};
-    if (exchange) exchange->prepare_search(moves);
+    if (exchange) exchange->prepare_search(request.fen, moves);
     if (exchange || own_pace) {
         std::lock_guard flags(mutex_);
         moves_sent_ = moves;

@@ -47,6 +47,13 @@ void SearchRecord::note_info_line(const std::string& line, Clock::time_point whe
     note_search_row(rows_, info);
 }
 
+void SearchRecord::note_machine_info(const SearchInfo& found) {
+    std::lock_guard lock(mutex_);
+    info_.merge(found);
+    if (found.book) book_ = true;
+    note_search_row(rows_, info_);
+}
+
 void SearchRecord::infer_book_move() {
     std::lock_guard lock(mutex_);
     const bool searched = info_.depth.value_or(0) != 0 || info_.nodes.value_or(0) != 0;

@@ -43,6 +43,9 @@ public:
     // An "info" line: a protocol line whose fields go into the info and the search rows. The raw
     // lines keep only the newest RAW_OUTPUT_LINES at this point (a "bestmove" after them is kept).
     void note_info_line(const std::string& line, Clock::time_point when);
+    // What an emulated computer showed of its search: merged into the info, and a search row
+    // noted from the merged info.
+    void note_machine_info(const SearchInfo& found);
     // A move arrived at once: without a reported depth or node count it is taken for a book move.
     void infer_book_move();
 

@@ -16,9 +16,9 @@ class MachineExchange {
 public:
     virtual ~MachineExchange() = default;
 
-    // Before the position goes out: end a display still on from the last move, hand the
+    // Before the position `fen` goes out: end a display still on from the last move, hand the
     // plugin "clear", drop the pending request, and remember the moves it will enter.
-    virtual void prepare_search(const std::vector<std::string>& moves) = 0;
+    virtual void prepare_search(std::string_view fen, const std::vector<std::string>& moves) = 0;
     // "ucinewgame" went out: the plugin resets the machine, so its one-time keys go again.
     virtual void machine_reset() = 0;
     // Whether "isready" follows "go" so that its answer tells when the moves are on the machine.

@@ -1,5 +1,7 @@
 #include "ui/engine_display/engine_display_view.h"
 
+#include <QTimer>
+
 #include "core/console/board_status.h"
 #include "core/engine/engine_adapter.h"
 #include "core/game/game_session.h"
@@ -16,7 +18,29 @@ EngineDisplayView::EngineDisplayView(const GameSession& session, ConsoleWidgets&
       ui_(ui),
       settings_path_(std::move(settings_path)),
       status_(std::move(status)),
-      openings_(OpeningDatabase::load()) {}
+      openings_(OpeningDatabase::load()),
+      machine_timer_(std::make_unique<QTimer>()) {
+    machine_timer_->setInterval(MACHINE_DISPLAY_INTERVAL_MS);
+    QObject::connect(machine_timer_.get(), &QTimer::timeout, machine_timer_.get(), [this] { machine_tick(); });
+    machine_timer_->start();
+}
+
+EngineDisplayView::~EngineDisplayView() = default;
+
+void EngineDisplayView::machine_tick() {
+    EngineOutputBox* box = ui_.engine_output.data();
+    if (box == nullptr) return;
+    std::string text;
+    std::vector<std::string> rows;
+    bool told = false;
+    if (const auto& engine = session_.engine().adapter; engine && engine->emulator_launcher()) {
+        text = engine->machine_display_text();
+        rows = engine->machine_lcd_rows(MACHINE_LCD_COLUMNS);
+        told = engine->collect_machine_info();
+    }
+    const bool changed = box->note_machine_display(text, rows);
+    if (changed || told) box->render();
+}
 
 void EngineDisplayView::restore(const Json& ui) { controls_ = EngineDisplayControls::saved(ui); }
 
@@ -48,6 +72,11 @@ EngineDisplayData EngineDisplayView::data() const {
         data.book = engine->is_book_move();
         data.output = engine->get_output();
         data.timed_output = engine->get_timed_output();
+        if (engine->emulator_launcher()) {
+            data.machine_text = engine->machine_display_text();
+            data.machine_lcd_rows = engine->machine_lcd_rows(MACHINE_LCD_COLUMNS);
+            data.machine_log = engine->machine_display_log();
+        }
     }
     data.question = session_.display_question();
     data.coach_notice = session_.coach_notice();

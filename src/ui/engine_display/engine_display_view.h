@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "core/console/engine_display.h"
 #include "core/console/engine_display_controls.h"
 #include "core/game/opening_names.h"
+
+class QTimer;
 
 namespace kx {
 
@@ -26,6 +29,7 @@ public:
     // `status` gives the console's status line, which the display's header repeats.
     EngineDisplayView(const GameSession& session, ConsoleWidgets& ui, std::optional<std::filesystem::path> settings_path,
                       std::function<std::string()> status);
+    ~EngineDisplayView();
 
     // The saved choices of the keys, read when the console is built.
     void restore(const Json& ui);
@@ -46,6 +50,11 @@ public:
     [[nodiscard]] const EngineDisplayControls& controls() const { return controls_; }
     [[nodiscard]] EngineDisplayData data() const;
 
+    // The machine display tick, every MACHINE_DISPLAY_INTERVAL_MS for the life of the view: the
+    // emulated computer's display and what its keys told are read, and the box redrawn when either
+    // changed.
+    void machine_tick();
+
 private:
     void _toggle(bool& flag, std::string_view key, void (EngineOutputBox::*apply)(bool));
     void _save(std::string_view key, const Json& value) const;
@@ -57,6 +66,7 @@ private:
     MatchPlayers match_players_;
     OpeningDatabase openings_;
     EngineDisplayControls controls_;
+    std::unique_ptr<QTimer> machine_timer_;
 };
 
 }  // namespace kx

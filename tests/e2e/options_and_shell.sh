@@ -26,6 +26,7 @@ source "$(dirname "$0")/../support/e2e_keys.sh"
 # BACKGROUND and DECK of each scheme.
 declare -A BACKGROUND=([WALNUT]='#181411' [BLUE]='#101A28' [GREEN]='#111C17' [GRAPHITE]='#101112')
 declare -A DECK=([WALNUT]='#312218' [BLUE]='#16283C' [GREEN]='#182D23' [GRAPHITE]='#1B1C1D')
+declare -A BOARD_DARK=([WALNUT]='#A96F56' [BLUE]='#527B98' [GREEN]='#527B61' [GRAPHITE]='#737678')
 # BEZEL: the inside of the radio buttons' round indicators, the only patches of it in OPTIONS.
 declare -A BEZEL=([WALNUT]='#4A2E1D' [BLUE]='#183650' [GREEN]='#1D3D2D' [GRAPHITE]='#262829')
 scheme_in_use=WALNUT
@@ -48,24 +49,22 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
     wait_for_board "$out/$1.png"
   }
-  # The OPTIONS key: the deck's last key, found along a line through the deck keys' faces.
+  # The OPTIONS key: the deck's last key. The STANDARD view's deck ends with it in its lowest row of
+  # keys; the MAXIMIZED view's keypad has HISTORY and OPTIONS in its last row, beside the logo.
   press_options() {
-    local console_id w h x y row
+    local console_id w h x y row found
     console_id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
     read -r w h x y < <(xdotool getwindowgeometry --shell "$console_id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}')
     shot "$1"
-    # The deck's keys stand in the lowest rows of the window; the last face found is OPTIONS.
     for row in $(seq $((y + h - 12)) -6 $((y + h / 2))); do
-      options_x=$(keys_along "$out/$1.png" "$x" "$row" "$w" | tail -1) || true
-      count=$(keys_along "$out/$1.png" "$x" "$row" "$w" | wc -l)
-      if ((count >= 3)); then
-        options_y=$row
-        break
+      mapfile -t found < <(keys_along "$out/$1.png" "$x" "$row" "$w")
+      if grep -q '"board_view": "MAXIMIZED"' "$settings"; then
+        ((${#found[@]} >= 3)) && { press "${found[1]}" "$row"; return; }
+      else
+        ((${#found[@]} >= 3)) && { press "${found[-1]}" "$row"; return; }
       fi
     done
-    [[ -n ${options_y:-} ]] || fail "no deck keys found on $1"
-    press "$options_x" "$options_y"
-    unset options_y
+    fail "no deck keys found on $1"
   }
   # radio LINE N SHOT: presses the Nth radio button of line LINE in the OPTIONS dialog, found by the
   # inside of its round indicator.
@@ -84,29 +83,39 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     press $target
   }
   close_dialog() { xdotool key Escape; sleep 0.6; }
-  # The keys along the bottom of the window titled $1 (shot as $2): their centres' x, one a line, and keys_y.
+  # dialog_keys TITLE SHOT: the keys along the bottom of the window titled TITLE: their centres' x in
+  # `keys`, their row in `keys_y`.
   dialog_keys() {
     local w h x y row
     read -r w h x y < <(window_box "$1")
     shot "$2"
     for row in $(seq $((y + h - 6)) -3 $((y + h - 90))); do
-      if (($(keys_along "$out/$2.png" "$x" "$row" "$w" | wc -l) >= 1)); then
+      mapfile -t keys < <(keys_along "$out/$2.png" "$x" "$row" "$w")
+      if ((${#keys[@]} >= 1)); then
         keys_y=$row
-        keys_along "$out/$2.png" "$x" "$row" "$w"
         return
       fi
     done
     fail "no keys at the bottom of $1"
   }
-  is_scheme() {  # SHOT SCHEME: the shell's corner and the deck's colour
-    local id w h x y corner
+  # is_scheme SHOT SCHEME: the shell's corner in the scheme's BACKGROUND, the board's dark squares in
+  # its BOARD_DARK (give or take the wood's grain) and, in the STANDARD view, the deck in its DECK.
+  is_scheme() {
+    local id w h x y corner count
     id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
     read -r w h x y < <(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}')
     corner="#$(pixel "$1" $((x + 4)) $((y + 4)))"
     [[ ${corner^^} == "${BACKGROUND[$2]}" ]] || fail "$1: the shell's corner is $corner, not $2's ${BACKGROUND[$2]}"
-    deck=$(convert "$out/$1.png" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque "${DECK[$2]}" -fill white \
-      -opaque "${DECK[$2]}" -format '%[fx:round(mean*w*h)]' info:)
-    ((deck > 2000)) || fail "$1: only $deck pixels of $2's deck colour ${DECK[$2]}"
+    count=$(colour_pixels "$1" "${w}x${h}+${x}+${y}" "${BOARD_DARK[$2]}" 6%)
+    ((count > 20000)) || fail "$1: only $count pixels of $2's dark squares ${BOARD_DARK[$2]}"
+    if ! grep -q '"board_view": "MAXIMIZED"' "$settings"; then
+      count=$(colour_pixels "$1" "${w}x${h}+${x}+${y}" "${DECK[$2]}" 0%)
+      ((count > 2000)) || fail "$1: only $count pixels of $2's deck colour ${DECK[$2]}"
+    fi
+  }
+  colour_pixels() {  # SHOT BOX COLOUR FUZZ
+    convert "$out/$1.png" -crop "$2" +repage -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white \
+      -format '%[fx:round(mean*w*h)]' info:
   }
   # How many pixels of the board's light colour the middle of square $2 (e.g. e4) holds on shot $1.
   light_pixels() {
@@ -162,11 +171,11 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
 
   # 5. ABOUT -> THE STORY OF TREVA -> RETURN TO GAME.
   press_options options-restarted
-  mapfile -t keys < <(dialog_keys OPTIONS options-keys)
+  dialog_keys OPTIONS options-keys
   press "${keys[0]}" "$keys_y"
-  mapfile -t keys < <(dialog_keys "ABOUT KELMORATHIX 3100" about)
+  dialog_keys "ABOUT KELMORATHIX 3100" about
   press "${keys[0]}" "$keys_y"
-  mapfile -t keys < <(dialog_keys "INSIDE KELMORATHIX 3100" story)
+  dialog_keys "INSIDE KELMORATHIX 3100" story
   press "${keys[0]}" "$keys_y"
   sleep 0.5
   xdotool search --onlyvisible --name '^INSIDE KELMORATHIX 3100$' >/dev/null && fail "RETURN TO GAME left the story open"

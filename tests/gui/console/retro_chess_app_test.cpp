@@ -74,7 +74,8 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     ASSERT_EQ(keys.size(), 17u);
     const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP",
                                         "OPEN",     "SAVE",     "SETUP",    "ENGINE",          "ENGINE SETTINGS",
-                                        "BOOK",     "HINT",     "ANALYZE",  "HISTORY",  "MATCH"};
+                                        "BOOK",     "HINT",     "ANALYZE",  "HISTORY",  "MATCH",
+                                        "OPTIONS"};
     for (const auto& [caption, key] : keys) EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }

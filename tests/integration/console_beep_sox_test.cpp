@@ -41,8 +41,8 @@ protected:
     fs::path write(ConsoleBeep& beep, int count, const std::string& name) {
         const fs::path file = folder.path() / name;
         const auto& bytes = beep.beep_data(count);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
     testing::TempFolder folder;

@@ -15,7 +15,9 @@ void _put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void _put_text(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void _put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -53,13 +55,13 @@ std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& samples, in
     _put(out, 36 + data_size, 4);
     _put_text(out, "WAVE");
     _put_text(out, "fmt ");
-    _put(out, 16, 4);                                  // the PCM format block's size
-    _put(out, 1, 2);                                   // PCM
-    _put(out, 1, 2);                                   // mono
+    _put(out, 16, 4);  // the PCM format block's size
+    _put(out, 1, 2);   // PCM
+    _put(out, 1, 2);   // mono
     _put(out, static_cast<std::uint32_t>(rate), 4);
     _put(out, static_cast<std::uint32_t>(rate) * 2, 4);  // bytes per second
-    _put(out, 2, 2);                                   // bytes per frame
-    _put(out, 16, 2);                                  // bits per sample
+    _put(out, 2, 2);                                     // bytes per frame
+    _put(out, 16, 2);                                    // bits per sample
     _put_text(out, "data");
     _put(out, data_size, 4);
     for (const std::int16_t sample : samples) _put(out, static_cast<std::uint16_t>(sample), 2);

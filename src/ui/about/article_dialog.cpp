@@ -126,11 +126,12 @@ ArticleDialog::ArticleDialog(QWidget* parent, std::string_view article, std::str
     titles->addStretch(1);
     masthead->addLayout(titles, 1);
     if (interview) {
-        const QPixmap picture(QString::fromStdU16String((data_folder / std::filesystem::path(PORTRAIT_FILE)).u16string()));
+        const QPixmap picture(
+            QString::fromStdU16String((data_folder / std::filesystem::path(PORTRAIT_FILE)).u16string()));
         if (!picture.isNull()) {
             portrait_ = new QLabel(this);
-            portrait_->setPixmap(picture.scaled(PORTRAIT_WIDTH, PORTRAIT_HEIGHT, Qt::KeepAspectRatio,
-                                                Qt::SmoothTransformation));
+            portrait_->setPixmap(
+                picture.scaled(PORTRAIT_WIDTH, PORTRAIT_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             portrait_->setStyleSheet("border: 1px solid " + qstring(GOLD_TEXT) + ";");
             masthead->addWidget(portrait_, 0, Qt::AlignTop);
         }

@@ -40,7 +40,6 @@ private:
 
 // Reads the article from `data_folder` and shows it until RETURN TO GAME or the close button; false
 // (after the error box) when the file cannot be read.
-bool show_article_dialog(QWidget* window, std::string_view article,
-                         const std::filesystem::path& data_folder = {});
+bool show_article_dialog(QWidget* window, std::string_view article, const std::filesystem::path& data_folder = {});
 
 }  // namespace kx

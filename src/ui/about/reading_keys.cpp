@@ -10,9 +10,12 @@ namespace kx {
 KeyCap* reading_key(QWidget* parent, std::string_view caption, std::function<void()> command) {
     const DialogSettings& s = console_dialog::settings();
     const QuellonPalette& p = kx::palette();
-    const KeyCapLook look{std::string(caption), s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE)),
-                          p.CONTROL,           p.IVORY,
-                          p.PANEL_DARK,        s.scale,
+    const KeyCapLook look{std::string(caption),
+                          s.font_file.value_or(font_file(console_dialog::LEGEND_FONT_FILE)),
+                          p.CONTROL,
+                          p.IVORY,
+                          p.PANEL_DARK,
+                          s.scale,
                           CapArrow::none};
     return new KeyCap(parent, look, std::move(command), console_dialog::KEY_MIN_WIDTH);
 }

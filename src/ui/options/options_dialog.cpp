@@ -30,7 +30,8 @@ OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std:
     add_left_key("ABOUT", close_for(Key::about));
     add_left_key("SAVED ENGINES", close_for(Key::saved_engines));
     add_left_key("RESET LAYOUT", close_for(Key::reset_layout));
-    add_key("CLOSE", [this] { finish(false); }, true);
+    add_key(
+        "CLOSE", [this] { finish(false); }, true);
     present();
 }
 

@@ -47,8 +47,9 @@ void OptionsView::open_options_dialog() {
     if (dialog_) return;
     for (;;) {
         pending_.reset();
-        QPointer<OptionsDialog> dialog = new OptionsDialog(
-            window_, _current_choices(), [this](OptionSection section, const std::string& value) { _choose(section, value); });
+        QPointer<OptionsDialog> dialog =
+            new OptionsDialog(window_, _current_choices(),
+                              [this](OptionSection section, const std::string& value) { _choose(section, value); });
         dialog_ = dialog;
         dialog->wait();
         const OptionsDialog::Key key = dialog ? dialog->pressed_key() : OptionsDialog::Key::none;

@@ -73,7 +73,9 @@ TEST(ConsoleBeep, TwoBeepsAreAMonoSixteenBitWaveOfToneGapTone) {
     EXPECT_EQ(read_u16(wav, 34), 16);
     EXPECT_EQ(tag(wav, 36), "data");
     EXPECT_EQ(read_u32(wav, 40), 5512u * 2);
-    const auto sample = [&](std::size_t i) { return static_cast<std::int16_t>(read_u16(wav, WAV_HEADER_BYTES + 2 * i)); };
+    const auto sample = [&](std::size_t i) {
+        return static_cast<std::int16_t>(read_u16(wav, WAV_HEADER_BYTES + 2 * i));
+    };
     const auto tone = tone_samples(90, 1000.0, 0.35);
     for (std::size_t i = 0; i < tone.size(); ++i) {
         ASSERT_EQ(sample(i), tone[i]) << i;

@@ -40,7 +40,8 @@ TEST(ArticleMarkdown, EachTrimmedLineIsOneStyledBlock) {
 
 TEST(ArticleMarkdown, ArticleKeysNameTheirFiles) {
     EXPECT_EQ(article_file("treva"), "Inside the Kelmorathix 3100 \xE2\x80\x94 The Story of Treva.md");
-    EXPECT_EQ(article_file("interview"), "Kelmorathix 3100 \xE2\x80\x94 Malverin Veskor and a Life in Computer Chess.md");
+    EXPECT_EQ(article_file("interview"),
+              "Kelmorathix 3100 \xE2\x80\x94 Malverin Veskor and a Life in Computer Chess.md");
     EXPECT_EQ(article_file("../etc/passwd"), "");
 }
 

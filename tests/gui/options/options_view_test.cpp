@@ -238,6 +238,17 @@ TEST_F(OptionsConsole, TheOptionsKeyOpensTheDialogAndAboutLeadsToTheStory) {
     EXPECT_TRUE(story_read);
 }
 
+TEST_F(OptionsConsole, TheSavedBeepLevelIsAppliedAtStartAndOnlyListedLevelsAreTaken) {
+    start({{"ui", {{"beep_level", "QUIET"}}}});
+    ConsoleBeep& beep = app->options_view().beep_player().beep();
+    EXPECT_DOUBLE_EQ(beep.current_level(), 0.18);
+    app->options_view().set_beep_level("LOUD");
+    EXPECT_DOUBLE_EQ(beep.current_level(), 0.6);
+    app->options_view().set_beep_level("DEAFENING");
+    EXPECT_DOUBLE_EQ(beep.current_level(), 0.6);
+    EXPECT_EQ(saved_ui()["beep_level"], "LOUD");
+}
+
 TEST(ArticleWindow, InterviewHasItsPortraitAndQuestionsLoseTheirAsterisks) {
     testing::TempFolder folder;
     const fs::path data = packaged_data_directory();

@@ -5,13 +5,13 @@ set -euo pipefail
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-svg-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 qt6-svg-dev libqt6svg6
   libfreetype-dev nlohmann-json3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix
   stockfish ethereal-chess toga2 glaurung pgn-extract scid-data polyglot fairymax
-  xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time
+  xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time sox
   fonts-dejavu-core fonts-liberation2
 
 )

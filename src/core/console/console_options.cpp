@@ -27,6 +27,12 @@ const Json* _value(const Json& ui, std::string_view key) {
 
 }  // namespace
 
+bool is_option_choice(OptionSection section, std::string_view value) {
+    for (const OptionsDialogRow& row : OPTION_ROWS)
+        if (row.section == section) return std::find(row.choices.begin(), row.choices.end(), value) != row.choices.end();
+    return false;
+}
+
 std::string_view beep_level_name(BeepLevel level) { return BEEP_LEVEL_NAMES[static_cast<std::size_t>(level)]; }
 
 ConsoleOptions saved_console_options(const Json& ui, ConsoleOptions current) {

@@ -3,6 +3,7 @@
 // A missing value, or one that is not among the listed ones, leaves the current choice.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,27 @@ inline constexpr std::array<std::string_view, 2> LED_LEVEL_NAMES{"BRIGHT", "DIM"
 inline constexpr std::array<std::string_view, 2> NOTATION_NAMES{"FIGURINES", "LETTERS"};
 inline constexpr std::array<std::string_view, 2> BOARD_VIEW_NAMES{"STANDARD", "MAXIMIZED"};
 inline constexpr std::array<std::string_view, 3> ENGINE_OUTPUT_VIEW_NAMES{"DISPLAY", "TABLE", "RAW LOG"};
+// The game mode's captions under OPTIONS, in the order of PlayMode.
+inline constexpr std::array<std::string_view, 2> MODE_CAPTIONS{"HUMAN VS ENGINE", "HUMAN VS HUMAN"};
+
+// The rows of the OPTIONS dialog. Choosing a button runs its section's action at once.
+enum class OptionSection { scheme, pieces, move_indicator, board_leds, mode, beep, notation, board_view };
+struct OptionsDialogRow {
+    OptionSection section;
+    std::string_view title;
+    std::span<const std::string_view> choices;
+    int per_line;  // radio buttons in a line
+};
+inline constexpr std::array<OptionsDialogRow, 8> OPTION_ROWS{{
+    {OptionSection::scheme, "SCHEME", SCHEME_NAMES, 4},
+    {OptionSection::pieces, "PIECES", PIECE_SET_LABELS, 3},
+    {OptionSection::move_indicator, "MOVE INDICATOR", INDICATOR_NAMES, 4},
+    {OptionSection::board_leds, "BOARD LEDS", LED_LEVEL_NAMES, 4},
+    {OptionSection::mode, "MODE", MODE_CAPTIONS, 4},
+    {OptionSection::beep, "BEEP", BEEP_LEVEL_NAMES, 4},
+    {OptionSection::notation, "NOTATION", NOTATION_NAMES, 4},
+    {OptionSection::board_view, "BOARD VIEW", BOARD_VIEW_NAMES, 4},
+}};
 
 // The loudness of the console's beep, in the order of BEEP_LEVEL_NAMES.
 enum class BeepLevel { off, quiet, normal, loud };
@@ -33,6 +55,9 @@ struct ConsoleOptions {
     std::string notation = "FIGURINES";
     bool coach = false;
 };
+
+// Whether `value` is one of the choices of `section`.
+[[nodiscard]] bool is_option_choice(OptionSection section, std::string_view value);
 
 // The options saved in `ui` laid over `current`, in the order the console applies them.
 [[nodiscard]] ConsoleOptions saved_console_options(const Json& ui, ConsoleOptions current = {});

@@ -2,15 +2,12 @@
 
 #include <system_error>
 
+#include "core/museum/articles.h"
+
 namespace kx {
 
 namespace {
 
-constexpr const char* ARTICLE_FILES[] = {
-    "Inside the Kelmorathix 3100 \xE2\x80\x94 The Story of Treva.md",
-    "Kelmorathix 3100 \xE2\x80\x94 Malverin Veskor and a Life in Computer Chess.md",
-};
-constexpr const char* PORTRAIT_FILE = "Lorvent.png";
 constexpr const char* LICENCE_FILE = "KELMORATHIX_BETA_LICENSE.txt";
 
 bool _is_file(const std::filesystem::path& path) {
@@ -33,8 +30,9 @@ const char* _truth(bool value) { return value ? "True" : "False"; }
 
 std::vector<std::filesystem::path> required_data_files(const std::filesystem::path& data_folder) {
     std::vector<std::filesystem::path> files;
-    for (const char* article : ARTICLE_FILES) files.push_back(data_folder / std::filesystem::path(reinterpret_cast<const char8_t*>(article)));
-    files.push_back(data_folder / PORTRAIT_FILE);
+    for (const ArticleFile& article : ARTICLE_FILES)
+        files.push_back(data_folder / std::filesystem::path(std::u8string(article.file.begin(), article.file.end())));
+    files.push_back(data_folder / std::filesystem::path(PORTRAIT_FILE));
     files.push_back(data_folder / LICENCE_FILE);
     return files;
 }

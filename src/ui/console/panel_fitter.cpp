@@ -46,7 +46,7 @@ int _minimum_height(QWidget* widget) {
 }  // namespace
 
 PanelFitter::PanelFitter(QMainWindow& window, ConsoleWidgets& ui, std::optional<std::filesystem::path> settings_path,
-                         bool tablet_mode, Hooks hooks)
+                         const bool& tablet_mode, Hooks hooks)
     : window_(window), ui_(ui), settings_path_(std::move(settings_path)), tablet_mode_(tablet_mode), hooks_(std::move(hooks)) {
     resize_settle_.setSingleShot(true);
     connect(&resize_settle_, &QTimer::timeout, this, [this] { apply_panel_scale(); });

@@ -29,8 +29,9 @@ public:
         std::function<void(int)> text_size_changed;      // the text size in points
         std::function<void(double)> clock_scale_changed;  // the clock window's scale
     };
+    // `tablet_mode` follows the board view in use.
     PanelFitter(QMainWindow& window, ConsoleWidgets& ui, std::optional<std::filesystem::path> settings_path,
-                bool tablet_mode, Hooks hooks);
+                const bool& tablet_mode, Hooks hooks);
 
     // Before the console is built: the saved preferences (first build only), the screen's scale.
     void begin_build();
@@ -70,7 +71,7 @@ private:
     QMainWindow& window_;
     ConsoleWidgets& ui_;
     std::optional<std::filesystem::path> settings_path_;
-    bool tablet_mode_;
+    const bool& tablet_mode_;
     Hooks hooks_;
 
     // The preferences are read from the settings at the first build only.

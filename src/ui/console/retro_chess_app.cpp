@@ -26,6 +26,8 @@
 #include "ui/games/games_view.h"
 #include "ui/museum/museum_view.h"
 #include "ui/match/match_view.h"
+#include "ui/options/options_view.h"
+#include "ui/about/about_dialog.h"
 #include "ui/setup/setup_view.h"
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
@@ -73,8 +75,9 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     session_->restore_coach(ui);
     _apply_saved_options(ui);
 
-    play_ =
-        std::make_unique<PlayView>(this, *session_, ui_, options_, tablet_mode_, [this] { engine_display_->render(); });
+    play_ = std::make_unique<PlayView>(
+        this, *session_, ui_, options_, tablet_mode_, [this] { engine_display_->render(); },
+        [this](bool check) { options_view_->beep_after_move(check); });
     engine_display_ =
         std::make_unique<EngineDisplayView>(*session_, ui_, settings_path_, [this] { return play_->status(); });
     engine_display_->restore(ui);
@@ -107,6 +110,20 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     panel_ = std::make_unique<PanelFitter>(*this, ui_, settings_path_, tablet_mode_,
                                            PanelFitter::Hooks{[this](int size) { play_->set_text_size(size); },
                                                               [this](double scale) { play_->set_clock_scale(scale); }});
+    options_view_ = std::make_unique<OptionsView>(
+        this, *session_, ui_, options_, tablet_mode_, *pieces_, settings_path_,
+        OptionsView::Hooks{[this] {
+                               // The old console goes later: the key that opened OPTIONS is still on the stack.
+                               if (QWidget* old = takeCentralWidget()) {
+                                   old->hide();
+                                   old->deleteLater();
+                               }
+                               build_ui();
+                               play_->refresh_board();
+                           },
+                           [this] { play_->draw_board(); }, [this] { play_->refresh_board(); },
+                           [this] { show_about(this, settings_path_); }, [this] { engines_->open_engine_library(); },
+                           [this] { panel_->reset_layout(); }});
     _restore_window_geometry(ui);
 }
 
@@ -119,6 +136,7 @@ std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
 }
 
 RetroChessApp::~RetroChessApp() {
+    options_view_.reset();
     match_.reset();
     setup_.reset();
     museum_.reset();
@@ -210,6 +228,7 @@ void RetroChessApp::build_ui() {
         {"BOOK", [this] { engines_->select_opening_book(); }},
         {"HISTORY", [this] { museum_->open_history(); }},
         {"MATCH", [this] { match_->open_engine_match(); }},
+        {"OPTIONS", [this] { options_view_->open_options_dialog(); }},
     };
     commands.replay = {
         {"\u25C4\u25C4", [this] { games_->jump_replay(0); }},
@@ -271,30 +290,6 @@ void RetroChessApp::close_application() {
     session_->shut_down();
     diagnostic_log("engine closed");
     diagnostic_log("window destroyed");
-}
-
-void RetroChessApp::set_move_indicator_mode(const std::string& mode) {
-    const auto indicator = indicator_mode_from_name(mode);
-    if (!indicator) return;
-    options_.indicator = mode;
-    save_ui_setting(settings_path_, "indicator", mode);
-    if (ui_.board_canvas) ui_.board_canvas->set_move_indicator_mode(*indicator);
-    play_->draw_board();
-}
-
-void RetroChessApp::set_led_level(const std::string& level) {
-    if (level != "BRIGHT" && level != "DIM") return;
-    options_.led_level = level;
-    save_ui_setting(settings_path_, "led_level", level);
-    if (ui_.board_canvas) ui_.board_canvas->set_led_level(level);
-    play_->draw_board();
-}
-
-void RetroChessApp::set_notation(const std::string& notation) {
-    if (notation != "FIGURINES" && notation != "LETTERS") return;
-    options_.notation = notation;
-    save_ui_setting(settings_path_, "notation", notation);
-    play_->refresh_board();
 }
 
 bool RetroChessApp::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@ class GamesView;
 class MuseumView;
 class GameSession;
 class MatchView;
+class OptionsView;
 class PanelFitter;
 class PieceTheme;
 class PlayView;
@@ -48,6 +49,8 @@ public:
     // The console inside the window, then the keyboard shortcuts, the board and the window fit; shows
     // the start-up warning once.
     void show_console();
+    // Builds the console in the palette and board view in force; a second call destroys the first
+    // console's widgets and builds them anew (a scheme or board view change).
     void build_ui();
     void bind_shortcuts();
 
@@ -56,12 +59,6 @@ public:
 
     // Saves the geometry, closes the engine and logs; the window then goes.
     void close_application();
-
-    // View options, saved in the settings. Unknown names are ignored.
-    void set_notation(const std::string& notation);
-    // "LED" or "SQUARE"; "BRIGHT" or "DIM".
-    void set_move_indicator_mode(const std::string& mode);
-    void set_led_level(const std::string& level);
 
     [[nodiscard]] GameSession& session() { return *session_; }
     [[nodiscard]] PlayView& play() { return *play_; }
@@ -73,6 +70,7 @@ public:
     [[nodiscard]] TeacherView& teacher() { return *teacher_; }
     [[nodiscard]] MuseumView& museum() { return *museum_; }
     [[nodiscard]] MatchView& match() { return *match_; }
+    [[nodiscard]] OptionsView& options_view() { return *options_view_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -106,6 +104,7 @@ private:
     std::unique_ptr<TeacherView> teacher_;
     std::unique_ptr<MuseumView> museum_;
     std::unique_ptr<MatchView> match_;
+    std::unique_ptr<OptionsView> options_view_;
     std::unique_ptr<PanelFitter> panel_;
 
     ConsoleWidgets ui_;

@@ -1,6 +1,5 @@
 #include "ui/play/play_view.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -20,21 +19,16 @@
 
 namespace kx {
 
-namespace {
-
-// The second beep that tells a check.
-constexpr int CHECK_BEEP_DELAY_MS = 150;
-
-}  // namespace
-
 PlayView::PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, const ConsoleOptions& options,
-                   bool tablet_mode, std::function<void()> render_engine_output)
+                   const bool& tablet_mode, std::function<void()> render_engine_output,
+                   std::function<void(bool)> beep)
     : window_(window),
       session_(session),
       ui_(ui),
       options_(options),
       tablet_mode_(tablet_mode),
-      render_engine_output_(std::move(render_engine_output)) {
+      render_engine_output_(std::move(render_engine_output)),
+      beep_(std::move(beep)) {
     engine_poll_.setInterval(ENGINE_POLL_MS);
     connect(&engine_poll_, &QTimer::timeout, this, [this] {
         session_.poll();
@@ -231,9 +225,7 @@ void PlayView::_complete_human_move(chess::Square from, chess::Square to, const 
 }
 
 void PlayView::_beep_after_move() {
-    if (options_.beep_level == BeepLevel::off) return;
-    QApplication::beep();
-    if (session_.game().board.in_check()) QTimer::singleShot(CHECK_BEEP_DELAY_MS, this, [] { QApplication::beep(); });
+    if (beep_) beep_(session_.game().board.in_check());
 }
 
 void PlayView::_update_move_now_label() {

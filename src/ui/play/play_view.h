@@ -28,9 +28,10 @@ struct ConsoleWidgets;
 class PlayView : public QObject {
     Q_OBJECT
 public:
-    // `render_engine_output` redraws the engine output box.
-    PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, const ConsoleOptions& options, bool tablet_mode,
-             std::function<void()> render_engine_output);
+    // `render_engine_output` redraws the engine output box; `beep` sounds a move (true: a check).
+    // `tablet_mode` follows the board view in use.
+    PlayView(QWidget* window, GameSession& session, ConsoleWidgets& ui, const ConsoleOptions& options,
+             const bool& tablet_mode, std::function<void()> render_engine_output, std::function<void(bool)> beep);
 
     // The keys.
     void open_new_game_dialog();
@@ -89,8 +90,9 @@ private:
     GameSession& session_;
     ConsoleWidgets& ui_;
     const ConsoleOptions& options_;
-    bool tablet_mode_;
+    const bool& tablet_mode_;
     std::function<void()> render_engine_output_;
+    std::function<void(bool)> beep_;
     MoveListView move_list_;
 
     std::string status_ = "READY";

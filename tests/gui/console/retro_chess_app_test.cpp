@@ -1,6 +1,7 @@
 #include "ui/console/retro_chess_app.h"
 #include "core/game/game_session.h"
 #include "ui/console/panel_fitter.h"
+#include "ui/options/options_view.h"
 #include "ui/play/play_view.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     ASSERT_EQ(keys.size(), 17u);
     const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP",
                                         "OPEN",     "SAVE",     "SETUP",    "ENGINE",          "ENGINE SETTINGS",
-                                        "BOOK",     "HINT",     "ANALYZE",  "HISTORY",  "MATCH"};
+                                        "BOOK",     "HINT",     "ANALYZE",  "HISTORY",  "MATCH",
+                                        "OPTIONS"};
     for (const auto& [caption, key] : keys) EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }
@@ -104,7 +106,7 @@ TEST_F(Console, MoveListInLetters) {
     click(G1);
     click(F3);
     EXPECT_EQ(app->play().move_list_text(), " 1.\tNf3");
-    app->set_notation("FIGURINES");
+    app->options_view().set_notation("FIGURINES");
     EXPECT_EQ(app->play().move_list_text(), " 1.\t\u265Ef3");
     EXPECT_EQ(saved_settings()["ui"]["notation"], "FIGURINES");
 }
@@ -258,9 +260,9 @@ TEST_F(Console, IndicatorAndLedLevelAreSaved) {
     start(HUMAN_VS_HUMAN_SETTINGS);
     click(E2);
     click(E4);
-    app->set_move_indicator_mode("SQUARE");
-    app->set_led_level("DIM");
-    app->set_led_level("DAZZLING");
+    app->options_view().set_move_indicator_mode("SQUARE");
+    app->options_view().set_led_level("DIM");
+    app->options_view().set_led_level("DAZZLING");
     EXPECT_EQ(app->widgets().board_canvas->scene().indicator_mode, IndicatorMode::square);
     EXPECT_EQ(saved_settings()["ui"]["indicator"], "SQUARE");
     EXPECT_EQ(saved_settings()["ui"]["led_level"], "DIM");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/base/text_helpers.h"
 #include "core/console/console_options.h"
 #include "core/game/engine_control.h"
+#include "support/temp_folder.h"
 
 namespace kx {
 namespace {
@@ -92,6 +94,54 @@ TEST(SavedConsoleOptions, ViewsFallBackToTheirDefaults) {
     EXPECT_EQ(saved_board_view(Json::parse(R"({"board_view": "maximized"})")), "STANDARD");
     EXPECT_EQ(saved_engine_output_view(Json::parse(R"({"engine_output_view": "RAW LOG"})")), "RAW LOG");
     EXPECT_EQ(saved_engine_output_view(Json::parse(R"({"engine_output_view": null})")), "DISPLAY");
+}
+
+TEST(OptionsDialogRows, EveryRowTakesItsOwnChoicesOnly) {
+    for (const OptionsDialogRow& row : OPTION_ROWS) {
+        SCOPED_TRACE(std::string(row.title));
+        EXPECT_FALSE(row.choices.empty());
+        for (const std::string_view choice : row.choices) {
+            EXPECT_TRUE(is_option_choice(row.section, choice));
+            EXPECT_FALSE(is_option_choice(row.section, ascii_lower(std::string(choice))));
+        }
+        EXPECT_FALSE(is_option_choice(row.section, ""));
+    }
+    EXPECT_FALSE(is_option_choice(OptionSection::scheme, "FIGURINES")) << "another row's choice";
+    EXPECT_EQ(OPTION_ROWS[1].per_line, 3) << "PIECES in lines of three";
+}
+
+// What OPTIONS saves is what the next start reads; a value edited by hand to something else leaves the
+// default and the other options alone.
+TEST(SavedConsoleOptions, SavedChoicesComeBackAndBadOnesFallBack) {
+    testing::TempFolder folder;
+    const auto path = folder.path() / "engine_config.json";
+    const std::pair<const char*, Json> saved[] = {
+        {"scheme", "GREEN"},     {"pieces", "2D ORIGINAL"}, {"indicator", "SQUARE"},      {"led_level", "DIM"},
+        {"beep_level", "LOUD"},  {"notation", "LETTERS"},   {"board_view", "MAXIMIZED"},
+    };
+    for (const auto& [key, value] : saved) save_ui_setting(path, key, value);
+    Json ui = read_engine_config(path)["ui"];
+    ConsoleOptions options = saved_console_options(ui);
+    EXPECT_EQ(options.scheme, "GREEN");
+    EXPECT_EQ(options.pieces, "2D ORIGINAL");
+    EXPECT_EQ(options.indicator, "SQUARE");
+    EXPECT_EQ(options.led_level, "DIM");
+    EXPECT_EQ(options.beep_level, BeepLevel::loud);
+    EXPECT_EQ(options.notation, "LETTERS");
+    EXPECT_EQ(saved_board_view(ui), "MAXIMIZED");
+
+    const std::pair<const char*, Json> bad[] = {
+        {"scheme", "PINK"}, {"pieces", 3}, {"beep_level", "VERY LOUD"}, {"board_view", nullptr},
+    };
+    for (const auto& [key, value] : bad) save_ui_setting(path, key, value);
+    ui = read_engine_config(path)["ui"];
+    options = saved_console_options(ui);
+    const ConsoleOptions defaults;
+    EXPECT_EQ(options.scheme, defaults.scheme);
+    EXPECT_EQ(options.pieces, defaults.pieces);
+    EXPECT_EQ(options.beep_level, defaults.beep_level);
+    EXPECT_EQ(saved_board_view(ui), "STANDARD");
+    EXPECT_EQ(options.notation, "LETTERS") << "the good values stay";
 }
 
 }  // namespace

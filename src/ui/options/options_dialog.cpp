@@ -1,0 +1,69 @@
+#include "ui/options/options_dialog.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace kx {
+
+namespace {
+
+constexpr int CHOICE_GAP = 10;  // right of each radio button
+constexpr int TITLE_WIDTH_CHARS = 15;
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen)
+    : ConsoleForm(parent, OPTIONS_TITLE, OPTIONS_TITLE), chosen_(std::move(chosen)) {
+    int row = 0;
+    for (const OptionsDialogRow& options_row : OPTION_ROWS) {
+        const auto value = current.find(options_row.section);
+        _add_row(row++, options_row, value == current.end() ? std::string() : value->second);
+    }
+    const auto close_for = [this](Key key) {
+        return [this, key] {
+            pressed_ = key;
+            finish(false);
+        };
+    };
+    add_left_key("ABOUT", close_for(Key::about));
+    add_left_key("SAVED ENGINES", close_for(Key::saved_engines));
+    add_left_key("RESET LAYOUT", close_for(Key::reset_layout));
+    add_key(
+        "CLOSE", [this] { finish(false); }, true);
+    present();
+}
+
+void OptionsDialog::_add_row(int row, const OptionsDialogRow& options_row, const std::string& current) {
+    QLabel* title = add_row_title(row, options_row.title);
+    title->setMinimumWidth(title->fontMetrics().horizontalAdvance(QLatin1Char('M')) * TITLE_WIDTH_CHARS);
+    auto* group = new QButtonGroup(this);
+    auto* lines = new QGridLayout;
+    lines->setHorizontalSpacing(px(CHOICE_GAP));
+    lines->setVerticalSpacing(px(3));
+    int index = 0;
+    for (const std::string_view value : options_row.choices) {
+        QRadioButton* button = choice_button(value);
+        button->setChecked(value == current);
+        group->addButton(button);
+        lines->addWidget(button, index / options_row.per_line, index % options_row.per_line, Qt::AlignLeft);
+        buttons_[options_row.section].emplace(std::string(value), button);
+        const OptionSection section = options_row.section;
+        connect(button, &QRadioButton::clicked, this, [this, section, value = std::string(value)] {
+            if (chosen_) chosen_(section, value);
+        });
+        ++index;
+    }
+    lines->setColumnStretch(options_row.per_line, 1);
+    rows()->addLayout(lines, row, 1);
+}
+
+QRadioButton* OptionsDialog::choice(OptionSection section, std::string_view value) const {
+    const auto row = buttons_.find(section);
+    if (row == buttons_.end()) return nullptr;
+    const auto button = row->second.find(value);
+    return button == row->second.end() ? nullptr : button->second;
+}
+
+}  // namespace kx

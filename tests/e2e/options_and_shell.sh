@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# OPTIONS as a user runs it, from a fresh user data folder with a game on the board: SCHEME GREEN
+# rebuilds the console in green (the shell's colour at the window's corner and the deck's colour
+# against the palette) with the game as it was; BEEP LOUD, NOTATION FIGURINES and BOARD VIEW
+# MAXIMIZED are chosen; after a restart all four are kept; ABOUT -> THE STORY OF TREVA opens the
+# reading window and RETURN TO GAME closes it. Every scheme is then shot in both board views, each
+# reached through OPTIONS at run time. Screenshots stay in the output folder.
+# Usage: options_and_shell.sh <kelmorathix executable> <output folder>
+set -euo pipefail
+program=$1
+out=$2
+bin_dir=$(dirname "$program")
+rm -rf "$out" && mkdir -p "$out"
+export LOCALAPPDATA="$out/appdata"
+settings="$LOCALAPPDATA/KELMORATHIX/engine_config.json"
+mkdir -p "$LOCALAPPDATA/KELMORATHIX"
+# Two people at the board, so that no engine move changes the game under the test; letters, so that
+# choosing FIGURINES changes something.
+printf '{"ui": {"play_mode": "Human vs Human", "notation": "LETTERS"}}' >"$settings"
+
+shot() { import -window root "$out/$1.png"; }
+fail() { echo "$*" >&2; exit 1; }
+source "$(dirname "$0")/../support/e2e_board.sh"
+source "$(dirname "$0")/../support/e2e_keys.sh"
+
+# BACKGROUND and DECK of each scheme.
+declare -A BACKGROUND=([WALNUT]='#181411' [BLUE]='#101A28' [GREEN]='#111C17' [GRAPHITE]='#101112')
+declare -A DECK=([WALNUT]='#312218' [BLUE]='#16283C' [GREEN]='#182D23' [GRAPHITE]='#1B1C1D')
+declare -A BOARD_DARK=([WALNUT]='#A96F56' [BLUE]='#527B98' [GREEN]='#527B61' [GRAPHITE]='#737678')
+# BEZEL: the inside of the radio buttons' round indicators, the only patches of it in OPTIONS.
+declare -A BEZEL=([WALNUT]='#4A2E1D' [BLUE]='#183650' [GREEN]='#1D3D2D' [GRAPHITE]='#262829')
+scheme_in_use=WALNUT
+# The radio buttons' lines in OPTIONS, top to bottom: SCHEME (4), PIECES (3 + 2), MOVE INDICATOR,
+# BOARD LEDS, MODE, BEEP (4), NOTATION, BOARD VIEW.
+SCHEME_LINE=1 BEEP_LINE=7 NOTATION_LINE=8 VIEW_LINE=9
+
+if [[ ${INSIDE_XVFB:-} == 1 ]]; then
+  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
+  window_box() {  # the box "W H X Y" of the visible window titled $1, waiting for it up to 15 s
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
+    sleep 0.6
+    xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}'
+  }
+  pixel() { convert "$out/$1.png" -format "%[hex:p{$2,$3}]" info:; }
+  start_console() {
+    "$program" &
+    pid=$!
+    xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
+    wait_for_board "$out/$1.png"
+  }
+  # The OPTIONS key: the deck's last key. The STANDARD view's deck ends with it in its lowest row of
+  # keys; the MAXIMIZED view's keypad has HISTORY and OPTIONS in its last row, beside the logo.
+  press_options() {
+    local console_id w h x y row found
+    console_id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
+    read -r w h x y < <(xdotool getwindowgeometry --shell "$console_id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}')
+    shot "$1"
+    for row in $(seq $((y + h - 12)) -6 $((y + h / 2))); do
+      mapfile -t found < <(keys_along "$out/$1.png" "$x" "$row" "$w")
+      if grep -q '"board_view": "MAXIMIZED"' "$settings"; then
+        ((${#found[@]} >= 3)) && { press "${found[1]}" "$row"; return; }
+      else
+        ((${#found[@]} >= 3)) && { press "${found[-1]}" "$row"; return; }
+      fi
+    done
+    fail "no deck keys found on $1"
+  }
+  # radio LINE N SHOT: presses the Nth radio button of line LINE in the OPTIONS dialog, found by the
+  # inside of its round indicator.
+  radio() {
+    local line=$1 n=$2 name=$3 w h x y target
+    read -r w h x y < <(window_box OPTIONS)
+    shot "$name"
+    target=$(convert "$out/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -fuzz 3% -fill white -opaque "${BEZEL[$scheme_in_use]}" \
+      -fill black +opaque white -define connected-components:verbose=true -connected-components 8 null: |
+      awk -v ox="$x" -v oy="$y" '$NF ~ /gray\(255\)|#FFFFFF|srgb\(255,255,255\)/ {
+          split($2, g, /[x+]/); if (g[1] >= 6 && g[1] <= 14 && g[2] >= 6 && g[2] <= 14) print ox + g[3] + int(g[1] / 2), oy + g[4] + int(g[2] / 2) }' |
+      sort -n -k2 -k1 | awk -v want_line="$line" -v want_n="$n" '
+          { if (NR == 1 || $2 - last_y > 5) { lines++; n = 0 } last_y = $2; n++
+            if (lines == want_line && n == want_n) print $1, $2 }')
+    [[ -n $target ]] || fail "no radio button $n in line $line of OPTIONS on $name"
+    press $target
+  }
+  close_dialog() { xdotool key Escape; sleep 0.6; }
+  # dialog_keys TITLE SHOT: the keys along the bottom of the window titled TITLE: their centres' x in
+  # `keys`, their row in `keys_y`.
+  dialog_keys() {
+    local w h x y row
+    read -r w h x y < <(window_box "$1")
+    shot "$2"
+    for row in $(seq $((y + h - 6)) -3 $((y + h - 90))); do
+      mapfile -t keys < <(keys_along "$out/$2.png" "$x" "$row" "$w")
+      if ((${#keys[@]} >= 1)); then
+        keys_y=$row
+        return
+      fi
+    done
+    fail "no keys at the bottom of $1"
+  }
+  # is_scheme SHOT SCHEME: the shell's corner in the scheme's BACKGROUND, the board's dark squares in
+  # its BOARD_DARK (give or take the wood's grain) and, in the STANDARD view, the deck in its DECK.
+  is_scheme() {
+    local id w h x y corner count
+    id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
+    read -r w h x y < <(xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}')
+    corner="#$(pixel "$1" $((x + 4)) $((y + 4)))"
+    [[ ${corner^^} == "${BACKGROUND[$2]}" ]] || fail "$1: the shell's corner is $corner, not $2's ${BACKGROUND[$2]}"
+    count=$(colour_pixels "$1" "${w}x${h}+${x}+${y}" "${BOARD_DARK[$2]}" 6%)
+    ((count > 20000)) || fail "$1: only $count pixels of $2's dark squares ${BOARD_DARK[$2]}"
+    if ! grep -q '"board_view": "MAXIMIZED"' "$settings"; then
+      count=$(colour_pixels "$1" "${w}x${h}+${x}+${y}" "${DECK[$2]}" 0%)
+      ((count > 2000)) || fail "$1: only $count pixels of $2's deck colour ${DECK[$2]}"
+    fi
+  }
+  colour_pixels() {  # SHOT BOX COLOUR FUZZ
+    convert "$out/$1.png" -crop "$2" +repage -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white \
+      -format '%[fx:round(mean*w*h)]' info:
+  }
+  # How many pixels of the board's light colour the middle of square $2 (e.g. e4) holds on shot $1.
+  light_pixels() {
+    local file=${2:0:1} rank=${2:1:1} side=$((board_side / 8)) col row
+    col=$(( $(printf '%d' "'$file") - 97 ))
+    row=$((8 - rank))
+    convert "$out/$1.png" -crop "$((side / 2))x$((side / 2))+$((board_left + col * side + side / 4))+$((board_top + row * side + side / 4))" +repage \
+      -fuzz 10% -fill white -opaque '#E8D8C2' -fill black +opaque white -format '%[fx:round(mean*100)]' info:
+  }
+  click_square() {
+    local file=${1:0:1} rank=${1:1:1} side=$((board_side / 8))
+    press $((board_left + ($(printf '%d' "'$file") - 97) * side + side / 2)) $((board_top + (8 - rank) * side + side / 2))
+  }
+
+  # 1. A game on the board: 1. e4.
+  start_console start
+  click_square e2
+  click_square e4
+  shot game
+  (($(light_pixels game e4) < 80)) || fail "no pawn on e4 after the move"
+
+  # 2. OPTIONS -> SCHEME GREEN: the dialog closes, the console is built anew in green and the dialog
+  # opens again; the pawn still stands on e4 and e2 is empty.
+  press_options options
+  radio $SCHEME_LINE 3 options-dialog
+  scheme_in_use=GREEN
+  window_box OPTIONS >/dev/null
+  close_dialog
+  wait_for_board "$out/green.png"
+  is_scheme green GREEN
+  (($(light_pixels green e4) < 80)) || fail "the game was lost: no pawn on e4 in green"
+  (($(light_pixels green e2) > 80)) || fail "the game was lost: e2 is not empty in green"
+
+  # 3. BEEP LOUD, NOTATION FIGURINES, BOARD VIEW MAXIMIZED.
+  press_options options-green
+  radio $BEEP_LINE 4 beep-loud
+  radio $NOTATION_LINE 1 figurines
+  radio $VIEW_LINE 2 maximized-dialog
+  window_box OPTIONS >/dev/null
+  close_dialog
+  wait_for_board "$out/maximized.png"
+  is_scheme maximized GREEN
+  (($(light_pixels maximized e4) < 80)) || fail "the game was lost in the MAXIMIZED view"
+  for kept in '"scheme": "GREEN"' '"beep_level": "LOUD"' '"notation": "FIGURINES"' '"board_view": "MAXIMIZED"'; do
+    grep -q "$kept" "$settings" || fail "not saved: $kept"
+  done
+
+  # 4. A restart keeps all of it.
+  close_console
+  start_console restarted
+  is_scheme restarted GREEN
+  grep -q '"notation": "FIGURINES"' "$settings" && grep -q '"beep_level": "LOUD"' "$settings" || fail "settings lost on restart"
+
+  # 5. ABOUT -> THE STORY OF TREVA -> RETURN TO GAME.
+  press_options options-restarted
+  dialog_keys OPTIONS options-keys
+  press "${keys[0]}" "$keys_y"
+  dialog_keys "ABOUT KELMORATHIX 3100" about
+  press "${keys[0]}" "$keys_y"
+  dialog_keys "INSIDE KELMORATHIX 3100" story
+  press "${keys[0]}" "$keys_y"
+  sleep 0.5
+  xdotool search --onlyvisible --name '^INSIDE KELMORATHIX 3100$' >/dev/null && fail "RETURN TO GAME left the story open"
+  shot returned
+
+  # (The splash and closing cards are added here.)
+
+  # 6. Every scheme in both views, each reached through OPTIONS.
+  for view in MAXIMIZED STANDARD; do
+    view_n=1
+    [[ $view == MAXIMIZED ]] && view_n=2
+    press_options "pick-$view"
+    radio $VIEW_LINE $view_n "pick-$view-dialog"
+    window_box OPTIONS >/dev/null
+    n=0
+    for scheme in WALNUT BLUE GREEN GRAPHITE; do
+      n=$((n + 1))
+      radio $SCHEME_LINE $n "pick-$view-$scheme"
+      scheme_in_use=$scheme
+      window_box OPTIONS >/dev/null
+      close_dialog
+      wait_for_board "$out/console-$view-$scheme.png"
+      is_scheme "console-$view-$scheme" "$scheme"
+      [[ $scheme == GRAPHITE ]] || press_options "options-$view-$scheme"
+    done
+  done
+  close_console
+  tail -1 "$LOCALAPPDATA/KELMORATHIX/kelmorathix.log" | grep -q 'main loop ended, exiting' || fail "unexpected last log line"
+  exit
+fi
+INSIDE_XVFB=1 timeout 280 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+echo "options, restart and the story of TREVA; every scheme in both views: screenshots in $out"

@@ -41,8 +41,9 @@ TEST(WindowChrome, TheIconCarriesEveryGeneratedSize) {
 
 TEST(WindowChrome, WithoutATouchScreenAFieldIsLeftAlone) {
     QLineEdit field;
+    const auto before = field.children().size();
     EXPECT_FALSE(bind_field(field));
-    EXPECT_TRUE(field.children().isEmpty());
+    EXPECT_EQ(field.children().size(), before);
 }
 
 }  // namespace

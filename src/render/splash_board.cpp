@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "core/chess/types.h"
 #include "render/piece_assets.h"
@@ -147,26 +148,52 @@ QImage SplashGame::render(int width, int height, QColor background) {
     QImage frame(width, height, QImage::Format_RGB32);
     frame.fill(background);
     const int box_w = std::max(1, x1 - x0), box_h = std::max(1, y1 - y0);
-    const double bg_r = background.red(), bg_g = background.green(), bg_b = background.blue();
-    const QRgb light = SPLASH_SHEEN_LIGHT;
+    // The light's strength by the gradients' level (h div 2 + v div 2), before the board's own alpha.
+    std::array<int, 256> sheen_by_level{};
+    for (int level = 0; level < 256; ++level) sheen_by_level[level] = static_cast<int>((255 - level) * SPLASH_SHEEN);
+    std::vector<int> h_half(box_w);
+    for (int x = 0; x < box_w; ++x) h_half[x] = (box_w > 1 ? x * 255 / (box_w - 1) : 0) / 2;
+    const int bg_r = background.red(), bg_g = background.green(), bg_b = background.blue();
+    const int light_r = qRed(SPLASH_SHEEN_LIGHT), light_g = qGreen(SPLASH_SHEEN_LIGHT), light_b = qBlue(SPLASH_SHEEN_LIGHT);
+    const int side = flat.width();
+    const auto* pixels = reinterpret_cast<const QRgb*>(flat.constBits());
+    const qsizetype stride = flat.bytesPerLine() / 4;
     for (int y = 0; y < box_h && y0 + y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y0 + y));
-        const int v_level = box_h > 1 ? y * 255 / (box_h - 1) : 0;
-        for (int x = 0; x < box_w && x0 + x < width; ++x) {
-            const Point2 source = map_back(k, {x + 0.5, y + 0.5});
-            const Texel texel = _sample(flat, source.x, source.y);
-            if (texel.a <= 0) continue;
-            const int alpha = static_cast<int>(texel.a * 255);
-            const int h_level = box_w > 1 ? x * 255 / (box_w - 1) : 0;
-            const int level = h_level / 2 + v_level / 2;
-            const double sheen = static_cast<int>((255 - level) * SPLASH_SHEEN) * alpha / 255.0 / 255.0;
-            const double r = texel.r + (qRed(light) - texel.r) * sheen;
-            const double g = texel.g + (qGreen(light) - texel.g) * sheen;
-            const double b = texel.b + (qBlue(light) - texel.b) * sheen;
-            const double cover = static_cast<int>(alpha * opacity_) / 255.0;
-            line[x0 + x] = qRgb(static_cast<int>(std::lround(bg_r + (r - bg_r) * cover)),
-                                static_cast<int>(std::lround(bg_g + (g - bg_g) * cover)),
-                                static_cast<int>(std::lround(bg_b + (b - bg_b) * cover)));
+        const int v_half = (box_h > 1 ? y * 255 / (box_h - 1) : 0) / 2;
+        // The map's numerators and denominator run linearly along a row.
+        const double py = y + 0.5;
+        double un = k[0] * 0.5 + k[1] * py + k[2], vn = k[3] * 0.5 + k[4] * py + k[5], w = k[6] * 0.5 + k[7] * py + 1.0;
+        for (int x = 0; x < box_w && x0 + x < width; ++x, un += k[0], vn += k[3], w += k[6]) {
+            const double u = un / w - 0.5, v = vn / w - 0.5;
+            if (u <= -1.0 || v <= -1.0 || u >= side || v >= side) continue;
+            int r, g, b, alpha;
+            const int su = static_cast<int>(std::floor(u)), sv = static_cast<int>(std::floor(v));
+            if (su >= 0 && sv >= 0 && su + 1 < side && sv + 1 < side) {
+                // Inside the board: four taps in fixed point, fully covered.
+                const int fx = static_cast<int>((u - su) * 256), fy = static_cast<int>((v - sv) * 256);
+                const QRgb* top = pixels + sv * stride + su;
+                const QRgb* bottom = top + stride;
+                const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+                r = (qRed(top[0]) * w00 + qRed(top[1]) * w10 + qRed(bottom[0]) * w01 + qRed(bottom[1]) * w11) >> 16;
+                g = (qGreen(top[0]) * w00 + qGreen(top[1]) * w10 + qGreen(bottom[0]) * w01 + qGreen(bottom[1]) * w11) >> 16;
+                b = (qBlue(top[0]) * w00 + qBlue(top[1]) * w10 + qBlue(bottom[0]) * w01 + qBlue(bottom[1]) * w11) >> 16;
+                alpha = 255;
+            } else {
+                const Texel texel = _sample(flat, u + 0.5, v + 0.5);
+                if (texel.a <= 0) continue;
+                r = static_cast<int>(texel.r);
+                g = static_cast<int>(texel.g);
+                b = static_cast<int>(texel.b);
+                alpha = static_cast<int>(texel.a * 255);
+            }
+            const int sheen = sheen_by_level[h_half[x] + v_half] * alpha / 255;
+            r += (light_r - r) * sheen / 255;
+            g += (light_g - g) * sheen / 255;
+            b += (light_b - b) * sheen / 255;
+            const int cover = static_cast<int>(alpha * opacity_);
+            line[x0 + x] = qRgb(bg_r + (r - bg_r) * cover / 255, bg_g + (g - bg_g) * cover / 255,
+                                bg_b + (b - bg_b) * cover / 255);
         }
     }
     return frame;

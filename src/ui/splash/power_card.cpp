@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/base/diagnostic_log.h"
@@ -63,13 +65,24 @@ QImage logo_photo(int width) {
 }
 
 PowerCard::PowerCard(QWidget* parent, CardKind kind, const QuellonPalette& palette)
-    : QWidget(parent), kind_(kind), palette_(palette), logo_(logo_photo(SPLASH_LOGO_WIDTH)) {
+    : QWidget(parent), kind_(kind), palette_(palette) {
     if (kind == CardKind::splash)
         lines_.assign(SPLASH_SEQUENCE.begin(), SPLASH_SEQUENCE.end());
     else
         lines_.assign(CLOSING_SEQUENCE.begin(), CLOSING_SEQUENCE.end());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Scaling the logo takes longer than the rest of the card: a worker does it, and it shows a
+    // moment after the first frame.
+    logo_loading_ = std::async(std::launch::async, [] { return logo_photo(SPLASH_LOGO_WIDTH); });
+    connect(&logo_poll_, &QTimer::timeout, this, [this] {
+        if (logo_loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        logo_poll_.stop();
+        logo_ = logo_loading_.get();
+        _place_logo();
+        update();
+    });
+    logo_poll_.start(LOGO_POLL_MS);
 }
 
 QRect PowerCard::canvas_rect() const {

@@ -7,7 +7,9 @@
 // User-interface thread only.
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,12 +53,15 @@ protected:
 private:
     void _place_logo();
 
+    static constexpr int LOGO_POLL_MS = 20;
     CardKind kind_;
     const QuellonPalette& palette_;
     std::vector<std::string_view> lines_;
     int lines_shown_ = 0;
     QImage backdrop_;
     QImage logo_;
+    std::future<QImage> logo_loading_;
+    QTimer logo_poll_;
     QPoint logo_anchor_;
     bool logo_placed_ = false;
 };

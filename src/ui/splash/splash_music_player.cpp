@@ -4,39 +4,54 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <chrono>
 
 #include "core/shell/splash_music.h"
 
 namespace kx {
 
-SplashMusic::SplashMusic() = default;
+SplashMusic::SplashMusic() {
+    connect(&composed_poll_, &QTimer::timeout, this, &SplashMusic::_take_composition);
+}
 
 SplashMusic::~SplashMusic() { stop(); }
 
 bool SplashMusic::start() {
     if (playing_) return false;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
+    device_ = QMediaDevices::defaultAudioOutput();
+    if (device_.isNull()) {
         failure_ = "no audio device";
         return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(MUSIC_SAMPLE_RATE);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
+    format_.setSampleRate(MUSIC_SAMPLE_RATE);
+    format_.setChannelCount(1);
+    format_.setSampleFormat(QAudioFormat::Int16);
+    if (!device_.isFormatSupported(format_)) {
         failure_ = "audio format not supported";
         return false;
     }
-    if (pcm_.isEmpty()) {
-        const auto samples = compose_splash_music();
-        pcm_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
-                          static_cast<qsizetype>(samples.size() * sizeof(samples[0])));
-    }
+    playing_ = true;
+    if (!pcm_.isEmpty()) return _play();
+    // Composing takes a few hundred milliseconds: a worker does it while the card runs.
+    composing_ = std::async(std::launch::async, [] { return compose_splash_music(); });
+    composed_poll_.start(COMPOSED_POLL_MS);
+    return true;
+}
+
+void SplashMusic::_take_composition() {
+    if (!composing_.valid() || composing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    composed_poll_.stop();
+    const auto samples = composing_.get();
+    pcm_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
+                      static_cast<qsizetype>(samples.size() * sizeof(samples[0])));
+    if (playing_ && !_play()) playing_ = false;
+}
+
+bool SplashMusic::_play() {
     buffer_.close();
     buffer_.setData(pcm_);
     buffer_.open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_ = std::make_unique<QAudioSink>(device_, format_);
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::IdleState && playing_) _loop();
     });
@@ -44,9 +59,9 @@ bool SplashMusic::start() {
     if (sink_->error() != QAudio::NoError) {
         sink_.reset();
         failure_ = "audio output failed";
+        playing_ = false;
         return false;
     }
-    playing_ = true;
     return true;
 }
 
@@ -58,6 +73,7 @@ void SplashMusic::_loop() {
 void SplashMusic::stop() {
     if (!playing_) return;
     playing_ = false;
+    composed_poll_.stop();
     if (sink_) sink_->stop();
     sink_.reset();
     buffer_.close();

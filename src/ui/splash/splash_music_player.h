@@ -8,7 +8,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QAudioDevice>
+#include <QAudioFormat>
 #include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <future>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -22,15 +28,23 @@ public:
     SplashMusic();
     ~SplashMusic() override;
 
-    // True when the music plays; false when already playing or when it cannot (see `failure`).
+    // True when the music plays (once composed, on a worker, a moment later); false when already
+    // playing or when it cannot (see `failure`).
     bool start();
     void stop();
     [[nodiscard]] bool playing() const { return playing_; }
     [[nodiscard]] const std::string& failure() const { return failure_; }
 
 private:
+    void _take_composition();
+    bool _play();
     void _loop();
 
+    static constexpr int COMPOSED_POLL_MS = 50;
+    QAudioDevice device_;
+    QAudioFormat format_;
+    std::future<std::vector<std::int16_t>> composing_;
+    QTimer composed_poll_;
     QByteArray pcm_;
     QBuffer buffer_;
     std::unique_ptr<QAudioSink> sink_;

@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ int main(int argc, char* argv[]) {
     set_windows_app_identity();
     ConsoleApplication application(argc, argv);
     register_console_fonts();
-    set_application_icon();
     const TitleBarWatcher title_bars;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const std::string& argument : arguments) {
@@ -27,6 +27,8 @@ int main(int argc, char* argv[]) {
     window.show_splash();
     window.show();
     apply_title_bar(window, true);
+    // The icon files are read once the window is up, so they never hold its first frame.
+    QTimer::singleShot(0, &window, [] { set_application_icon(); });
     const int code = application.exec();
     diagnostic_log("main loop ended, exiting");
     return code;

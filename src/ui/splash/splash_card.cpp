@@ -51,7 +51,8 @@ bool SplashCard::eventFilter(QObject* watched, QEvent* event) {
 
 void SplashCard::resizeEvent(QResizeEvent* event) {
     PowerCard::resizeEvent(event);
-    if (!ended_ && !frame_timer_.isActive()) frame_timer_.start(1);
+    // The first board frame comes one frame time after the card, which must not wait for it.
+    if (!ended_ && !frame_timer_.isActive()) frame_timer_.start(SPLASH_FRAME_MS);
 }
 
 void SplashCard::_step() {

@@ -2,7 +2,8 @@
 // 340-pixel glass window and a tall one (the engine output's LCD dragged to 1200 pixels). "first"
 // empties the cache before every draw; "cached" draws what the cache holds (for the glass window: the
 // parts are cached, the content is composed anew each time, as when the clock ticks). Goal: a cached
-// draw under 50 microseconds.
+// draw under 50 microseconds. Also one frame of the splash card's leaning board (goal: well under its
+// 40 ms frame time).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "render/display_frame.h"
 #include "render/image_ops.h"
 #include "render/push_button_art.h"
+#include "render/splash_board.h"
 
 namespace {
 
@@ -58,6 +60,16 @@ void BM_Glass340First(benchmark::State& state) { _glass(GLASS_SIZE, true, state)
 void BM_Glass340Cached(benchmark::State& state) { _glass(GLASS_SIZE, false, state); }
 void BM_GlassTallFirst(benchmark::State& state) { _glass(TALL_GLASS_SIZE, true, state); }
 
+// One splash frame at the card's size in the default window: it must fit the 40 ms frame time.
+void BM_SplashFrame(benchmark::State& state) {
+    SplashGame game(nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game.render(1004, 596, QColor("#4A2E1D")));
+        game.advance();
+    }
+}
+
+BENCHMARK(BM_SplashFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeckKeyFirst)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeckKeyCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LedFirst)->Unit(benchmark::kMicrosecond);

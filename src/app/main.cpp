@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "render/console_fonts.h"
 #include "ui/console_application.h"
 #include "ui/console/retro_chess_app.h"
+#include "ui/window_chrome.h"
 
 int main(int argc, char* argv[]) {
     using namespace kx;
@@ -18,13 +20,17 @@ int main(int argc, char* argv[]) {
     set_windows_app_identity();
     ConsoleApplication application(argc, argv);
     register_console_fonts();
+    const TitleBarWatcher title_bars;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    RetroChessApp window;
     for (const std::string& argument : arguments) {
-        if (argument == SMOKE_TEST_ARGUMENT) return window.run_smoke_test(arguments);
+        if (argument == SMOKE_TEST_ARGUMENT) return RetroChessApp().run_smoke_test(arguments);
     }
+    RetroChessApp window(nullptr, StandardEngineStart::on_worker);
+    window.show_splash();
     window.show();
-    window.show_console();
+    apply_title_bar(window, true);
+    // The icon files are read once the window is up, so they never hold its first frame.
+    QTimer::singleShot(0, &window, [] { set_application_icon(); });
     const int code = application.exec();
     diagnostic_log("main loop ended, exiting");
     return code;

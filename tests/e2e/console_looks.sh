@@ -8,6 +8,7 @@ program=$1
 out=$2
 bin_dir=$(dirname "$program")
 rm -rf "$out" && mkdir -p "$out"
+source "$(dirname "$0")/../support/e2e_board.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   for view in STANDARD MAXIMIZED; do
@@ -18,7 +19,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
         >"$LOCALAPPDATA/KELMORATHIX/engine_config.json"
       "$program" &
       pid=$!
-      xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
+      skip_splash
       sleep 1
       import -window root "$out/console-$view-$scheme.png"
       "$bin_dir/x_close_window" "KELMORATHIX 3100"

@@ -159,6 +159,13 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   # 5. The next start plays with the standard engine Big hash and its values.
   export FAKE_ENGINE_LOG="$out/engine-3.log"
   start_console fourth
+  # The standard engine starts on a worker behind the splash, and behind STARTING ENGINE when the
+  # splash ends first: its values arrive a moment after the console stands.
+  for _ in $(seq 100); do
+    grep -qx 'setoption name Ponder value true' "$FAKE_ENGINE_LOG" 2>/dev/null \
+      && grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" && break
+    sleep 0.2
+  done
   grep -qx 'setoption name Hash value 116' "$FAKE_ENGINE_LOG" || fail "the standard engine Big hash was not in use"
   grep -qx 'setoption name Ponder value true' "$FAKE_ENGINE_LOG" || fail "Big hash lost its Ponder value"
   close_console

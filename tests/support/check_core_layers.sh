@@ -7,7 +7,7 @@ platform="$(dirname "$0")/../../src/platform"
 rank() {
   case "$1" in
     base | chess) echo 0 ;;
-    museum) echo 1 ;;
+    museum | shell) echo 1 ;;
     machine) echo 2 ;;
     engine) echo 3 ;;
     game) echo 4 ;;

@@ -8,7 +8,16 @@ differs() {
     -threshold 8% -format '%[fx:round(mean*w*h)]' info:
 }
 
-# wait_for_board SHOT: takes screenshots into SHOT until the board's light squares stand at the same
+# skip_splash: ends the splash card the console starts with, as a user does: a key press (Shift, which
+# no key of the console takes) on the program's window.
+skip_splash() {
+  local id
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' | head -1) || return 0
+  xdotool windowfocus "$id" 2>/dev/null || true
+  xdotool key shift
+}
+
+# wait_for_board SHOT: ends the splash while no board shows, then takes screenshots into SHOT until the board's light squares stand at the same
 # place in two shots in a row (a busy machine draws and lays out the console late), at most 30 s;
 # then sets board_side, board_left and board_top. Fails with a message when no board appears.
 wait_for_board() {
@@ -18,6 +27,7 @@ wait_for_board() {
     box=$(convert "$shot" -fuzz 1% -fill black +opaque '#E8D8C2' -fill white -opaque '#E8D8C2' -format '%@' info: 2>/dev/null)
     read -r board_side _ board_left board_top < <(echo "$box" | tr 'x+' '  ')
     if ((board_side > 100)) && [[ $box == "$previous" ]]; then return 0; fi
+    ((board_side > 100)) || skip_splash
     previous=$box
     sleep 0.5
   done

@@ -11,6 +11,7 @@
 #include "core/console/smoke_test.h"
 #include "core/console/window_geometry.h"
 #include "core/engine/engine_adapter.h"
+#include "core/engine/standard_engine.h"
 #include "core/game/game_session.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
@@ -31,6 +32,7 @@
 #include "ui/setup/setup_view.h"
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
+#include "ui/splash/power_cards_view.h"
 
 namespace kx {
 
@@ -49,7 +51,7 @@ Json _ui_section(const Json& settings) {
 
 }  // namespace
 
-RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
+RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMainWindow(parent) {
     setWindowTitle(APP_TITLE);
     const QScreen* screen = QGuiApplication::primaryScreen();
     console_dialog::Changes dialogs;
@@ -68,9 +70,16 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
     // The settings file is read once for all that start-up restores from it.
     const Json settings = read_engine_config(settings_path_);
     const Json ui = _ui_section(settings);
-    StartedEngine started = start_standard_engine(settings, delivered_);
-    startup_warning_ = std::move(started.warning);
-    session_ = std::make_unique<GameSession>(std::move(started.engine), settings_path_);
+    if (start == StandardEngineStart::at_once) {
+        StartedEngine started = start_standard_engine(settings, delivered_);
+        startup_warning_ = std::move(started.warning);
+        session_ = std::make_unique<GameSession>(std::move(started.engine), settings_path_);
+    } else {
+        // The chosen engine, not started yet: the worker's outcome replaces it.
+        StandardEngineChoice choice = choose_standard_engine(settings, delivered_);
+        session_ = std::make_unique<GameSession>(
+            make_session_engine(nullptr, choice.path, std::move(choice.entry), delivered_), settings_path_);
+    }
     session_->restore_engine_control(ui);
     session_->restore_coach(ui);
     _apply_saved_options(ui);
@@ -124,7 +133,28 @@ RetroChessApp::RetroChessApp(QWidget* parent) : QMainWindow(parent) {
                            [this] { play_->draw_board(); }, [this] { play_->refresh_board(); },
                            [this] { show_about(this, settings_path_); }, [this] { engines_->open_engine_library(); },
                            [this] { panel_->reset_layout(); }});
+    cards_ = std::make_unique<PowerCardsView>(*this, pieces_.get());
     _restore_window_geometry(ui);
+    if (start == StandardEngineStart::on_worker)
+        engines_->start_standard_engine(settings, [this](const std::string& warning) { _standard_engine_ready(warning); });
+}
+
+void RetroChessApp::_standard_engine_ready(const std::string& warning) {
+    startup_warning_ = warning;
+    // Before the console stands the warning waits for it; after, it comes now.
+    if (!ui_.board_canvas) return;
+    play_->apply_session_events();
+    _show_startup_warning();
+}
+
+void RetroChessApp::_show_startup_warning() {
+    if (startup_warning_.empty()) return;
+    const std::string warning = startup_warning_;
+    QTimer::singleShot(0, this, [this, warning] { show_warning("STANDARD ENGINE", warning, this); });
+}
+
+void RetroChessApp::show_splash() {
+    cards_->show_splash([this] { show_console(); });
 }
 
 std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
@@ -193,10 +223,10 @@ void RetroChessApp::show_console() {
     bind_shortcuts();
     play_->refresh_board();
     QTimer::singleShot(0, this, [this] { panel_->fit_window_to_panel(); });
-    if (!startup_warning_.empty()) {
-        const std::string warning = startup_warning_;
-        QTimer::singleShot(0, this, [this, warning] { show_warning("STANDARD ENGINE", warning, this); });
-    }
+    if (engines_->standard_engine_starting())
+        QTimer::singleShot(0, this, [this] { engines_->show_standard_start_notice(); });
+    else
+        _show_startup_warning();
     if (auto notice = take_settings_set_aside_notice())
         QTimer::singleShot(0, this, [this, notice = std::move(*notice)] { show_warning("SETTINGS", notice, this); });
 }
@@ -281,15 +311,15 @@ void RetroChessApp::bind_shortcuts() {
 }
 
 void RetroChessApp::close_application() {
+    diagnostic_log("close requested");
     if (closed_) return;
     closed_ = true;
     _save_window_geometry();
-    diagnostic_log("close requested");
+    cards_->stop_music();
     match_->shut_down();
     engines_->shut_down();
     session_->shut_down();
     diagnostic_log("engine closed");
-    diagnostic_log("window destroyed");
 }
 
 bool RetroChessApp::eventFilter(QObject* watched, QEvent* event) {
@@ -303,8 +333,28 @@ void RetroChessApp::resizeEvent(QResizeEvent* event) {
 }
 
 void RetroChessApp::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    const bool first = !closed_;
     close_application();
+    const bool card = first && cards_->show_closing([this] {
+        _finish();
+        close();
+    });
+    // While the card shows, a second request does nothing more.
+    if (card || cards_->closing_up()) {
+        event->ignore();
+        return;
+    }
+    _finish();
     event->accept();
+}
+
+void RetroChessApp::_finish() {
+    finished_ = true;
+    diagnostic_log("window destroyed");
 }
 
 int RetroChessApp::run_smoke_test(const std::vector<std::string>& arguments) {

@@ -29,6 +29,7 @@ class OptionsView;
 class PanelFitter;
 class PieceTheme;
 class PlayView;
+class PowerCardsView;
 class SetupView;
 class TeacherView;
 
@@ -38,14 +39,20 @@ inline constexpr int DEFAULT_WINDOW_WIDTH = 1100;
 inline constexpr const char* APP_TITLE = "KELMORATHIX 3100";
 inline constexpr const char* SMOKE_TEST_ARGUMENT = "--smoke-test";
 
+// How the standard engine starts: at once in the constructor, or on a worker while the splash shows
+// (the program's own start, so a hanging handshake never holds the first frame).
+enum class StandardEngineStart { at_once, on_worker };
+
 class RetroChessApp : public QMainWindow {
     Q_OBJECT
 public:
     // Chooses and starts the standard engine, applies the saved engine control, options and window
     // geometry. The console itself is built by `build_ui`.
-    explicit RetroChessApp(QWidget* parent = nullptr);
+    explicit RetroChessApp(QWidget* parent = nullptr, StandardEngineStart start = StandardEngineStart::at_once);
     ~RetroChessApp() override;
 
+    // The splash card; dismissing it shows the console.
+    void show_splash();
     // The console inside the window, then the keyboard shortcuts, the board and the window fit; shows
     // the start-up warning once.
     void show_console();
@@ -57,7 +64,8 @@ public:
     // The self-test: the process's exit code (0 when everything needed is there and speaks UCI).
     [[nodiscard]] int run_smoke_test(const std::vector<std::string>& arguments);
 
-    // Saves the geometry, closes the engine and logs; the window then goes.
+    // Saves the geometry, closes the engine and logs, once; the window then goes (after the closing
+    // card when the console was up).
     void close_application();
 
     [[nodiscard]] GameSession& session() { return *session_; }
@@ -71,6 +79,7 @@ public:
     [[nodiscard]] MuseumView& museum() { return *museum_; }
     [[nodiscard]] MatchView& match() { return *match_; }
     [[nodiscard]] OptionsView& options_view() { return *options_view_; }
+    [[nodiscard]] PowerCardsView& power_cards() { return *cards_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -85,6 +94,10 @@ private:
     void _apply_saved_options(const Json& ui);
     void _restore_window_geometry(const Json& ui);
     void _save_window_geometry();
+    void _standard_engine_ready(const std::string& warning);
+    void _show_startup_warning();
+    // The window may go now.
+    void _finish();
     // The board canvas's width at the board's top and height, on the screen; nothing without a board.
     [[nodiscard]] std::optional<QRect> _board_box_on_screen() const;
 
@@ -106,9 +119,11 @@ private:
     std::unique_ptr<MatchView> match_;
     std::unique_ptr<OptionsView> options_view_;
     std::unique_ptr<PanelFitter> panel_;
+    std::unique_ptr<PowerCardsView> cards_;
 
     ConsoleWidgets ui_;
     bool closed_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace kx

@@ -18,7 +18,7 @@ EngineDisplayView::EngineDisplayView(const GameSession& session, ConsoleWidgets&
       ui_(ui),
       settings_path_(std::move(settings_path)),
       status_(std::move(status)),
-      openings_(OpeningDatabase::load()),
+      openings_loading_(std::async(std::launch::async, [] { return OpeningDatabase::load(); })),
       machine_timer_(std::make_unique<QTimer>()) {
     machine_timer_->setInterval(MACHINE_DISPLAY_INTERVAL_MS);
     QObject::connect(machine_timer_.get(), &QTimer::timeout, machine_timer_.get(), [this] { machine_tick(); });
@@ -26,6 +26,11 @@ EngineDisplayView::EngineDisplayView(const GameSession& session, ConsoleWidgets&
 }
 
 EngineDisplayView::~EngineDisplayView() = default;
+
+const OpeningDatabase& EngineDisplayView::_openings() const {
+    if (!openings_) openings_ = openings_loading_.get();
+    return *openings_;
+}
 
 void EngineDisplayView::machine_tick() {
     EngineOutputBox* box = ui_.engine_output.data();
@@ -63,7 +68,7 @@ EngineDisplayData EngineDisplayView::data() const {
                              .engine_plays_white = session_.user_side() == chess::BLACK,
                              .engine_turn = session_.engine_turn_running()});
     data.status = status_();
-    data.opening = openings_.lookup(game.move_history);
+    data.opening = _openings().lookup(game.move_history);
     data.position_fen = game.fen();
     if (const auto& engine = session_.engine().adapter) {
         data.status_info = engine->get_status();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,7 +65,11 @@ private:
     std::optional<std::filesystem::path> settings_path_;
     std::function<std::string()> status_;
     MatchPlayers match_players_;
-    OpeningDatabase openings_;
+    // The opening names are read on a worker from construction on, so the file never holds up the
+    // first frame; the first lookup waits for them.
+    [[nodiscard]] const OpeningDatabase& _openings() const;
+    mutable std::future<OpeningDatabase> openings_loading_;
+    mutable std::optional<OpeningDatabase> openings_;
     EngineDisplayControls controls_;
     std::unique_ptr<QTimer> machine_timer_;
 };

@@ -52,6 +52,32 @@ EnginesView::EnginesView(QWidget* window, GameSession& session, std::optional<fs
       hooks_(std::move(hooks)),
       choose_file_([window](const FileQuestion& question) { return ask_file(window, question); }) {
     connect(&start_poll_, &QTimer::timeout, this, [this] { _poll_start(); });
+    connect(&standard_poll_, &QTimer::timeout, this, [this] { _poll_standard_start(); });
+}
+
+void EnginesView::start_standard_engine(Json settings, std::function<void(const std::string&)> ready) {
+    if (standard_ready_ || closing_) return;
+    standard_ready_ = std::move(ready);
+    standard_starter_.start(std::move(settings), delivered_);
+    standard_poll_.start(START_POLL_MS);
+}
+
+void EnginesView::show_standard_start_notice() {
+    if (!standard_ready_ || standard_notice_) return;
+    const SessionEngine& chosen = session_.engine();
+    const bool emulated = EngineAdapter::handshake_timeout_for(chosen.path, chosen.own_pace()) > HANDSHAKE_TIMEOUT_S;
+    standard_notice_ = new StartingEngineWindow(window_, chosen.label(), emulated);
+}
+
+void EnginesView::_poll_standard_start() {
+    if (closing_) return;
+    auto outcome = standard_starter_.take_outcome();
+    if (!outcome) return;
+    standard_poll_.stop();
+    if (standard_notice_) delete standard_notice_.data();
+    session_.install_engine(std::move(outcome->engine));
+    const auto ready = std::exchange(standard_ready_, nullptr);
+    ready(outcome->warning);
 }
 
 EnginesView::~EnginesView() { shut_down(); }
@@ -196,8 +222,11 @@ bool EnginesView::_offer_treva_book(const fs::path& path, const std::string& err
 void EnginesView::shut_down() {
     closing_ = true;
     start_poll_.stop();
+    standard_poll_.stop();
     _close_notice();
+    if (standard_notice_) delete standard_notice_.data();
     starter_.shut_down();
+    standard_starter_.shut_down();
 }
 
 // ---- ENGINE SETTINGS and UCI OPTIONS ----

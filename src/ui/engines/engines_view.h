@@ -22,6 +22,7 @@
 #include "core/engine/engine_library.h"
 #include "core/engine/engine_starter.h"
 #include "core/engine/uci_option_form.h"
+#include "core/game/standard_engine_starter.h"
 #include "ui/file_chooser.h"
 
 class QWidget;
@@ -71,6 +72,13 @@ public:
     // BOOK.
     void select_opening_book();
 
+    // The standard engine of `settings`, started on a worker while the splash shows; `ready` gets the
+    // start-up warning (empty when the choice stood) once the session has the engine.
+    void start_standard_engine(Json settings, std::function<void(const std::string&)> ready);
+    [[nodiscard]] bool standard_engine_starting() const { return standard_ready_ != nullptr; }
+    // STARTING ENGINE over the console while that start still runs; nothing once it is done.
+    void show_standard_start_notice();
+
     // Ends a start under way (its engine is closed again) before the window goes.
     void shut_down();
 
@@ -87,6 +95,7 @@ private:
     [[nodiscard]] std::optional<std::filesystem::path> _choose_engine_file(const std::string& title);
     void _start(EngineStartRequest request, bool remember);
     void _poll_start();
+    void _poll_standard_start();
     void _close_notice();
     void _install(std::shared_ptr<EngineAdapter> adapter, const PendingStart& start);
     // The offer to copy TREVA96's book beside another TREVA engine; true when the book was copied.
@@ -115,6 +124,10 @@ private:
     std::optional<PendingStart> pending_;
     QPointer<StartingEngineWindow> notice_;
     QTimer start_poll_;
+    StandardEngineStarter standard_starter_;
+    std::function<void(const std::string&)> standard_ready_;
+    QPointer<StartingEngineWindow> standard_notice_;
+    QTimer standard_poll_;
     bool closing_ = false;
 };
 

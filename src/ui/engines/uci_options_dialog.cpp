@@ -1,3 +1,4 @@
+#include "ui/touch_keyboard.h"
 #include "ui/engines/uci_options_dialog.h"
 
 #include <QCheckBox>
@@ -129,6 +130,7 @@ QWidget* UciOptionsDialog::_build_control(const OptionRow& row, QWidget* parent)
             return new StyledOptionMenu(parent, row.choices, std::get<std::string>(row.value), &p);
         case OptionControl::string: {
             QLineEdit* field = console_text_field(parent, p, STRING_FIELD_CHARS);
+            (void)bind_field(*field);
             field->setText(qstring(std::get<std::string>(row.value)));
             return field;
         }

@@ -165,17 +165,20 @@ TEST_F(MatchConsole, ASeriesCutShortIsOfferedAtTheNextMatchAndGoesOn) {
         (void)cut.record(white, black, "1-0", "BLACK MATED", {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"});
     }
     std::vector<std::string> boxes;
-    testing::when_shown<ConsoleDialog>([&](ConsoleDialog& box) {
-        std::string text;
-        for (const QLabel* label : box.findChildren<QLabel*>()) text += label->text().toStdString() + "\n";
-        boxes.push_back(text);
-        if (boxes.size() == 1)
-            box.answer(true);
-        else
-            box.answer(std::string("ok"));
-    });
+    const auto answer = [&](const DialogAnswer& value) {
+        testing::when_shown<ConsoleDialog>(
+            [&boxes, value](ConsoleDialog& box) {
+                std::string text;
+                for (const QLabel* label : box.findChildren<QLabel*>()) text += label->text().toStdString() + "\n";
+                boxes.push_back(text);
+                box.answer(value);
+            },
+            180000);
+    };
+    answer(true);
     view->open_engine_match();
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    answer(std::string("ok"));
     EXPECT_NE(boxes[0].find("1 of 3 games were played"), std::string::npos) << boxes[0];
     ASSERT_TRUE(view->series());
     EXPECT_EQ(view->series()->next_game(), 2);

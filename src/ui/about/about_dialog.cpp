@@ -15,7 +15,7 @@
 #include "render/palette.h"
 #include "render/qt_text.h"
 #include "ui/about/article_dialog.h"
-#include "ui/about/reading_keys.h"
+#include "ui/about/reading_window.h"
 #include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"
 #include "ui/control_deck.h"
@@ -27,43 +27,31 @@ namespace {
 
 constexpr int ABOUT_WIDTH = 820, ABOUT_HEIGHT = 560;
 constexpr int ABOUT_MIN_WIDTH = 700, ABOUT_MIN_HEIGHT = 420;
-constexpr std::string_view GOLD_TEXT = "#E6C784";
-constexpr std::string_view RED_TEXT = "#F04432";
 constexpr int TEXT_LINES = 16;
 // The splash music is a piece of our own, played by the program's synthesiser.
 constexpr std::string_view MUSIC_CREDIT =
     "Splash music: a short piece composed for this program and synthesised by it; the recording is in the "
     "public domain.";
 
-QLabel* _label(QWidget* parent, std::string_view text, std::string_view colour, const QFont& font) {
-    auto* label = new QLabel(qstring(text), parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet("color: " + qstring(colour) + "; background: transparent;");
-    return label;
-}
-
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent, std::optional<std::filesystem::path> settings_path)
     : QDialog(parent ? parent->window() : nullptr), settings_path_(std::move(settings_path)) {
     const QuellonPalette& p = kx::palette();
-    setWindowTitle(qstring(ABOUT_TITLE));
-    setModal(true);
-    setObjectName("about_dialog");
-    setStyleSheet("QDialog#about_dialog { background: " + qstring(p.PANEL_DARK) + "; }");
-    resize(ABOUT_WIDTH, ABOUT_HEIGHT);
-    setMinimumSize(ABOUT_MIN_WIDTH, ABOUT_MIN_HEIGHT);
+    frame_reading_window(*this, "about_dialog", ABOUT_TITLE, {ABOUT_WIDTH, ABOUT_HEIGHT},
+                         {ABOUT_MIN_WIDTH, ABOUT_MIN_HEIGHT});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 14);
     column->setSpacing(4);
-    column->addWidget(_label(this, "KELMORATHIX 3100", GOLD_TEXT, console_font("Bahnschrift SemiBold", 20, true)));
-    column->addWidget(_label(this, "Version " + display_version() + "  (" + build_stamp() + ")", p.MUTED,
-                             console_font("Lucida Console", 9)));
-    column->addWidget(_label(this, MUSIC_CREDIT, p.MUTED, console_font("Lucida Console", 8)));
+    column->addWidget(
+        reading_label(this, "KELMORATHIX 3100", READING_GOLD, console_font("Bahnschrift SemiBold", 20, true), true));
+    column->addWidget(reading_label(this, "Version " + display_version() + "  (" + build_stamp() + ")", p.MUTED,
+                                    console_font("Lucida Console", 9), true));
+    column->addWidget(reading_label(this, MUSIC_CREDIT, p.MUTED, console_font("Lucida Console", 8), true));
     column->addSpacing(8);
-    column->addWidget(_label(this, "IMPRESSUM", RED_TEXT, console_font("Bahnschrift SemiCondensed", 11, true)));
+    column->addWidget(
+        reading_label(this, "IMPRESSUM", READING_RED, console_font("Bahnschrift SemiCondensed", 11, true), true));
 
     const std::optional<std::string> support = support_page_address(read_engine_config(settings_path_));
     auto* text_row = new QHBoxLayout;

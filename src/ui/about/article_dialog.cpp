@@ -17,7 +17,7 @@
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/qt_text.h"
-#include "ui/about/reading_keys.h"
+#include "ui/about/reading_window.h"
 #include "ui/console_dialog.h"
 #include "ui/console_scrollbar.h"
 #include "ui/key_cap.h"
@@ -28,8 +28,6 @@ namespace {
 
 constexpr int ARTICLE_WIDTH = 900, ARTICLE_HEIGHT = 680;
 constexpr int ARTICLE_MIN_WIDTH = 720, ARTICLE_MIN_HEIGHT = 460;
-constexpr std::string_view GOLD_TEXT = "#E6C784";
-constexpr std::string_view RED_TEXT = "#F04432";
 constexpr std::string_view PARCHMENT_TEXT = "#D8CBA8";
 constexpr std::string_view BODY_TEXT = "#E9E1CF";
 constexpr std::string_view READING_BACKGROUND = "#161412";
@@ -49,22 +47,15 @@ struct BlockLook {
 BlockLook _look(ArticleLineStyle style) {
     switch (style) {
         case ArticleLineStyle::title:
-            return {GOLD_TEXT, 25, true, false, 2, 8, 0};
+            return {READING_GOLD, 25, true, false, 2, 8, 0};
         case ArticleLineStyle::subtitle:
             return {PARCHMENT_TEXT, 15, false, true, 2, 22, 0};
         case ArticleLineStyle::question:
-            return {GOLD_TEXT, 13, true, false, 20, 10, INDENT};
+            return {READING_GOLD, 13, true, false, 20, 10, INDENT};
         case ArticleLineStyle::body:
             break;
     }
     return {BODY_TEXT, 11, false, false, 2, 10, INDENT};
-}
-
-QLabel* _label(QWidget* parent, std::string_view text, std::string_view colour, QFont font) {
-    auto* label = new QLabel(qstring(text), parent);
-    label->setFont(font);
-    label->setStyleSheet("color: " + qstring(colour) + "; background: transparent;");
-    return label;
 }
 
 void _write_article(QTextEdit& text, std::string_view markdown) {
@@ -98,12 +89,9 @@ ArticleDialog::ArticleDialog(QWidget* parent, std::string_view article, std::str
     : QDialog(parent ? parent->window() : nullptr) {
     const bool interview = article == "interview";
     const QuellonPalette& p = kx::palette();
-    setWindowTitle(interview ? "KELMORATHIX 3100 \u2014 INTERVIEW" : "INSIDE KELMORATHIX 3100");
-    setModal(true);
-    setObjectName("article_dialog");
-    setStyleSheet("QDialog#article_dialog { background: " + qstring(p.PANEL_DARK) + "; }");
-    resize(ARTICLE_WIDTH, ARTICLE_HEIGHT);
-    setMinimumSize(ARTICLE_MIN_WIDTH, ARTICLE_MIN_HEIGHT);
+    frame_reading_window(*this, "article_dialog",
+                         interview ? "KELMORATHIX 3100 \u2014 INTERVIEW" : "INSIDE KELMORATHIX 3100",
+                         {ARTICLE_WIDTH, ARTICLE_HEIGHT}, {ARTICLE_MIN_WIDTH, ARTICLE_MIN_HEIGHT});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);
@@ -113,15 +101,16 @@ ArticleDialog::ArticleDialog(QWidget* parent, std::string_view article, std::str
     masthead->setContentsMargins(32, 18, 32, 18);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(_label(this, "KELMORATHIX 3100", GOLD_TEXT, console_font("Bahnschrift SemiBold", 22, true)));
-    titles->addWidget(_label(this, "COMPUTER CHESS \u2022 PEOPLE \u2022 HISTORY", RED_TEXT,
-                             console_font("Bahnschrift SemiCondensed", 9, true)));
+    titles->addWidget(
+        reading_label(this, "KELMORATHIX 3100", READING_GOLD, console_font("Bahnschrift SemiBold", 22, true)));
+    titles->addWidget(reading_label(this, "COMPUTER CHESS \u2022 PEOPLE \u2022 HISTORY", READING_RED,
+                                    console_font("Bahnschrift SemiCondensed", 9, true)));
     if (interview) {
         titles->addSpacing(8);
-        titles->addWidget(_label(this, "MALVERIN VESKOR", p.IVORY, console_font("Georgia", 15, true)));
+        titles->addWidget(reading_label(this, "MALVERIN VESKOR", p.IVORY, console_font("Georgia", 15, true)));
         QFont subtitle = console_font("Georgia", 11);
         subtitle.setItalic(true);
-        titles->addWidget(_label(this, "A life in computer chess", PARCHMENT_TEXT, subtitle));
+        titles->addWidget(reading_label(this, "A life in computer chess", PARCHMENT_TEXT, subtitle));
     }
     titles->addStretch(1);
     masthead->addLayout(titles, 1);
@@ -132,7 +121,7 @@ ArticleDialog::ArticleDialog(QWidget* parent, std::string_view article, std::str
             portrait_ = new QLabel(this);
             portrait_->setPixmap(
                 picture.scaled(PORTRAIT_WIDTH, PORTRAIT_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            portrait_->setStyleSheet("border: 1px solid " + qstring(GOLD_TEXT) + ";");
+            portrait_->setStyleSheet("border: 1px solid " + qstring(READING_GOLD) + ";");
             masthead->addWidget(portrait_, 0, Qt::AlignTop);
         }
     }
@@ -140,7 +129,7 @@ ArticleDialog::ArticleDialog(QWidget* parent, std::string_view article, std::str
 
     auto* rule = new QFrame(this);
     rule->setFixedHeight(2);
-    rule->setStyleSheet("background: " + qstring(GOLD_TEXT) + ";");
+    rule->setStyleSheet("background: " + qstring(READING_GOLD) + ";");
     column->addWidget(rule);
 
     auto* reading = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "core/base/app_config.h"
 #include "core/base/diagnostic_log.h"
 #include "core/chess/fen.h"
+#include "gui/console/console_fixture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "ui/board_canvas.h"
@@ -35,33 +36,7 @@ using namespace chess;
 namespace fs = std::filesystem;
 
 // A console on a fresh user data folder, with the settings given.
-class Console : public ::testing::Test {
-protected:
-    void start(const Json& settings = Json::object()) {
-        const fs::path folder = data.path() / "KELMORATHIX";
-        fs::create_directories(folder);
-        if (!settings.empty()) std::ofstream(folder / SETTINGS_FILE_NAME) << settings.dump();
-        app = std::make_unique<RetroChessApp>();
-        app->show();
-        app->show_console();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        QTest::qWait(50);
-    }
-    void TearDown() override {
-        if (app) app->close_application();
-    }
-    void click(Square square) {
-        BoardCanvas* canvas = app->widgets().board_canvas;
-        const CanvasPoint centre = canvas->board_geometry().square_centre(square);
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(centre.x), int(centre.y)));
-    }
-    Json saved_settings() const { return read_engine_config(data.path() / "KELMORATHIX" / SETTINGS_FILE_NAME); }
-
-    testing::TempFolder data;
-    testing::ScopedEnv local_app_data{"LOCALAPPDATA", data.path().string()};
-    std::unique_ptr<RetroChessApp> app;
-};
-
+using Console = testing::ConsoleFixture;
 const Json HUMAN_VS_HUMAN_SETTINGS = {{"ui", {{"play_mode", "Human vs Human"}}}};
 
 TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
@@ -72,10 +47,9 @@ TEST_F(Console, StandsWithTheBundledEngineAndOnlyWorkingKeysEnabled) {
     EXPECT_EQ(app->widgets().header_frame->shown_status(), "WHITE TO MOVE");
     auto& keys = app->widgets().deck_keys;
     ASSERT_EQ(keys.size(), 17u);
-    const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP",
-                                        "OPEN",     "SAVE",     "SETUP",    "ENGINE",          "ENGINE SETTINGS",
-                                        "BOOK",     "HINT",     "ANALYZE",  "HISTORY",  "MATCH",
-                                        "OPTIONS"};
+    const std::set<std::string> working{"NEW GAME", "TAKEBACK", "MOVE NOW", "RESIGN",          "FLIP", "OPEN",
+                                        "SAVE",     "SETUP",    "ENGINE",   "ENGINE SETTINGS", "BOOK", "HINT",
+                                        "ANALYZE",  "HISTORY",  "MATCH",    "OPTIONS"};
     for (const auto& [caption, key] : keys) EXPECT_EQ(key->state(), key_state(working.contains(caption))) << caption;
     EXPECT_EQ(app->widgets().control_panel->layout().rows.size() > 0, true);
 }

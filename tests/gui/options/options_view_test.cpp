@@ -19,6 +19,7 @@
 #include "core/base/app_paths.h"
 #include "core/game/game_session.h"
 #include "core/museum/articles.h"
+#include "gui/console/console_fixture.h"
 #include "render/palette.h"
 #include "support/open_dialog.h"
 #include "support/scoped_env.h"
@@ -46,39 +47,17 @@ constexpr const char* MATCH_PEER = "/usr/games/stockfish";
 // One second a move: long enough to change the scheme while the engine searches.
 const Json SLOW_ENGINE_SETTINGS = {{"ui", {{"engine_control", {{"mode", "TIME PER MOVE"}, {"movetime_ms", 1000}}}}}};
 
-class OptionsConsole : public ::testing::Test {
+class OptionsConsole : public testing::ConsoleFixture {
 protected:
-    void start(const Json& settings = Json::object()) {
-        const fs::path folder = data.path() / "KELMORATHIX";
-        fs::create_directories(folder);
-        if (!settings.empty()) std::ofstream(folder / SETTINGS_FILE_NAME) << settings.dump();
-        app = std::make_unique<RetroChessApp>();
-        app->show();
-        app->show_console();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        QTest::qWait(50);
-    }
     void TearDown() override {
-        if (app) app->close_application();
+        ConsoleFixture::TearDown();
         apply_scheme(kx::palette(), "WALNUT");
     }
-    void click(Square square) {
-        BoardCanvas* canvas = app->widgets().board_canvas;
-        const CanvasPoint centre = canvas->board_geometry().square_centre(square);
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(centre.x), int(centre.y)));
-    }
-    [[nodiscard]] Json saved_ui() const {
-        return read_engine_config(data.path() / "KELMORATHIX" / SETTINGS_FILE_NAME).value("ui", Json::object());
-    }
+    [[nodiscard]] Json saved_ui() const { return saved_settings().value("ui", Json::object()); }
     [[nodiscard]] std::size_t plies() const { return app->session().game().move_history.size(); }
     // The rebuild lets the old console go once the event loop turns.
     static void settle() { QTest::qWait(20); }
-
-    testing::TempFolder data;
-    testing::ScopedEnv local_app_data{"LOCALAPPDATA", data.path().string()};
-    std::unique_ptr<RetroChessApp> app;
 };
-
 TEST_F(OptionsConsole, SchemeChangeDuringASearchRebuildsAndTheEnginesMoveLands) {
     start(SLOW_ENGINE_SETTINGS);
     click(E2);

@@ -35,6 +35,7 @@ public:
     // Shows `content`; draws only when the canvas is at least 60 pixels wide and what it would show
     // differs from what it shows. True when it drew.
     bool show_face(const ClockFaceContent& content);
+    [[nodiscard]] const ClockFaceContent& content() const { return content_; }
     // The picture on the canvas now (null before the first draw), and how many times it was drawn.
     [[nodiscard]] const QImage& picture() const { return picture_; }
     [[nodiscard]] int draws() const { return draws_; }

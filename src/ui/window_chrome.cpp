@@ -59,6 +59,12 @@ void apply_title_bar(QWidget& window, bool log) {
     }
 }
 
+void restyle_title_bars() {
+    if (!native_title_bars()) return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) apply_title_bar(*window);
+}
+
 TitleBarWatcher::TitleBarWatcher(QObject* parent) : QObject(parent) {
     // Off Windows there is no title bar of ours to draw: asking every window for its native handle
     // would only cost time.

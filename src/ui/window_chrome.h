@@ -29,6 +29,8 @@ void set_application_icon();
 // The title bar in BACKGROUND with MUTED text and a BACKGROUND border. For the main window `log`
 // writes "title bar not styled: ..." or, where Windows has no dark title bars, a line that says so.
 void apply_title_bar(QWidget& window, bool log = false);
+// Every window on view takes the palette's colours again (the scheme changed).
+void restyle_title_bars();
 
 // Applies the title bar to each further top-level window when it is shown.
 class TitleBarWatcher : public QObject {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# OPTIONS as a user runs it, from a fresh user data folder with a game on the board: SCHEME GREEN
-# rebuilds the console in green (the shell's colour at the window's corner and the deck's colour
-# against the palette) with the game as it was; BEEP LOUD, NOTATION FIGURINES and BOARD VIEW
-# MAXIMIZED are chosen; after a restart all four are kept; ABOUT -> THE STORY OF TREVA opens the
-# reading window and RETURN TO GAME closes it. Every scheme is then shot in both board views, each
-# reached through OPTIONS at run time. Screenshots stay in the output folder.
+# The shell as a user meets it, from a fresh user data folder: the splash card comes up and a key
+# ends it; then OPTIONS with a game on the board: SCHEME GREEN rebuilds the console in green (the
+# shell's colour at the window's corner and the deck's colour against the palette) with the game as
+# it was; BEEP LOUD, NOTATION FIGURINES and BOARD VIEW MAXIMIZED are chosen; after a restart all four
+# are kept; ABOUT -> THE STORY OF TREVA opens the reading window and RETURN TO GAME closes it. Every
+# scheme is then shot in both board views, each reached through OPTIONS at run time; closing shows the
+# closing card in the scheme of the moment. Screenshots stay in the output folder.
 # Usage: options_and_shell.sh <kelmorathix executable> <output folder>
 set -euo pipefail
 program=$1
@@ -22,6 +23,7 @@ shot() { import -window root "$out/$1.png"; }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
 source "$(dirname "$0")/../support/e2e_keys.sh"
+source "$(dirname "$0")/../support/e2e_cards.sh"
 
 # BACKGROUND and DECK of each scheme.
 declare -A BACKGROUND=([WALNUT]='#181411' [BLUE]='#101A28' [GREEN]='#111C17' [GRAPHITE]='#101112')
@@ -43,10 +45,13 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}'
   }
   pixel() { convert "$out/$1.png" -format "%[hex:p{$2,$3}]" info:; }
+  # start_console SHOT [SPLASH]: starts the program and waits for its board; with SPLASH, first
+  # checks the splash card into that screenshot.
   start_console() {
     "$program" &
     pid=$!
     xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
+    [[ -n ${2:-} ]] && expect_splash_card "$out/$2.png"
     wait_for_board "$out/$1.png"
   }
   # The OPTIONS key: the deck's last key. The STANDARD view's deck ends with it in its lowest row of
@@ -131,7 +136,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   }
 
   # 1. A game on the board: 1. e4.
-  start_console start
+  start_console start splash
   click_square e2
   click_square e4
   shot game
@@ -181,8 +186,6 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   xdotool search --onlyvisible --name '^INSIDE KELMORATHIX 3100$' >/dev/null && fail "RETURN TO GAME left the story open"
   shot returned
 
-  # (The splash and closing cards are added here.)
-
   # 6. Every scheme in both views, each reached through OPTIONS.
   for view in MAXIMIZED STANDARD; do
     view_n=1
@@ -202,7 +205,11 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
       [[ $scheme == GRAPHITE ]] || press_options "options-$view-$scheme"
     done
   done
-  close_console
+  # 7. Closing shows its card, in the scheme's colours.
+  expect_closing_card "$out/closing.png" "#262829" "#6A6D6F"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "program did not end after its closing card"
+  wait "$pid"
   tail -1 "$LOCALAPPDATA/KELMORATHIX/kelmorathix.log" | grep -q 'main loop ended, exiting' || fail "unexpected last log line"
   exit
 fi

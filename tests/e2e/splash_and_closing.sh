@@ -4,34 +4,21 @@
 #     checked against the card's design colours at known points; a key ends it and the console stands;
 #  2. closing the window shows the closing card (screenshot) before the program ends;
 #  3. with a standard engine that never answers its handshake the splash still comes at once, the
-#     console stands behind STARTING ENGINE, and the fallback warning comes when the handshake fails.
+#     console stands behind STARTING ENGINE, and the fallback warning comes when the handshake fails;
+#  4. closing the console during the splash while that handshake still waits ends the program at once,
+#     without TREVA96.
 # Usage: splash_and_closing.sh <kelmorathix executable> <output folder>
 set -euo pipefail
 program=$1
 out=$2
 bin_dir=$(dirname "$program")
 source "$(dirname "$0")/../support/e2e_board.sh"
+source "$(dirname "$0")/../support/e2e_cards.sh"
 
 fail() {
   echo "$*" >&2
   [[ -n ${pid:-} ]] && kill -9 "$pid" 2>/dev/null
   exit 1
-}
-
-# count SHOT COLOUR BOX: pixels of about COLOUR inside BOX "WxH+X+Y".
-count() {
-  convert "$1" -crop "$3" +repage -fuzz 4% -fill white -opaque "$2" -fill black +opaque white \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-# colour SHOT X Y: the pixel's colour as #RRGGBB.
-colour() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | sed 's/^/#/'; }
-
-# window_origin: the console window's top-left corner on the screen, into wx and wy.
-window_origin() {
-  local id
-  id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  wx=$X wy=$Y
 }
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
@@ -40,43 +27,13 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   "$program" &
   pid=$!
   timeout 30 xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null || fail "no window"
-  window_origin
-  cx=$((wx + 48)) cy=$((wy + 42))  # the card's canvas inside the bezel's margins
-  shot="$out/1-splash.png"
-  # Every check line is up after 1.12 s; a busy machine may take longer.
-  for _ in $(seq 20); do
-    sleep 0.5
-    import -window root "$shot"
-    (($(count "$shot" '#E7D2A2' "60x14+$((cx + 24))+$((cy + 265))") > 30)) && break
-  done
-  [[ $(colour "$shot" $((wx + 5)) $((wy + 5))) == "#4A2E1D" ]] || fail "splash: no walnut bezel at the corner"
-  [[ $(colour "$shot" $((cx + 300)) $((cy + 33))) == "#A27449" ]] || fail "splash: no bronze rule at y 34"
-  (($(count "$shot" '#E6C784' "420x46+$((cx + 24))+$((cy + 60))") > 200)) || fail "splash: no title"
-  (($(count "$shot" '#FF6658' "320x20+$((cx + 28))+$((cy + 106))") > 40)) || fail "splash: no red subtitle"
-  (($(count "$shot" '#B39462' "300x16+$((cx + 24))+$((cy + 146))") > 40)) || fail "splash: no model line"
-  (($(count "$shot" '#D3A447' "200x20+$((cx + 24))+$((cy + 184))") > 40)) || fail "splash: no SYSTEM CHECK"
-  # Four check lines, the last one READY at 218 + 3 x 18.
-  (($(count "$shot" '#E7D2A2' "60x14+$((cx + 24))+$((cy + 265))") > 30)) || fail "splash: READY not shown"
-  (($(count "$shot" '#E7D2A2' "300x70+$((cx + 24))+$((cy + 210))") > 400)) || fail "splash: check lines missing"
-  # The board leans in from x = 400 at the card's top: left of it the card, on it anything but.
-  [[ $(colour "$shot" $((cx + 380)) $((cy + 120))) == "#4A2E1D" ]] || fail "splash: the card is not plain left of the board"
-  [[ $(colour "$shot" $((cx + 640)) $((cy + 300))) != "#4A2E1D" ]] || fail "splash: no board"
+  expect_splash_card "$out/1-splash.png"
 
   skip_splash
   wait_for_board "$out/2-console.png" || fail "no console after the key"
 
-  "$bin_dir/x_close_window" "KELMORATHIX 3100"
   shot="$out/3-closing.png"
-  # The card stays 2 s; its heading comes at once, its lines at 250, 500 and 750 ms.
-  for _ in $(seq 8); do
-    sleep 0.2
-    import -window root "$shot"
-    (($(count "$shot" '#E7D2A2' "300x14+$((cx + 24))+$((cy + 211))") > 30)) && break
-  done
-  [[ $(colour "$shot" $((wx + 5)) $((wy + 5))) == "#4A2E1D" ]] || fail "closing: no walnut bezel"
-  [[ $(colour "$shot" $((cx + 300)) $((cy + 33))) == "#A27449" ]] || fail "closing: no bronze rule"
-  (($(count "$shot" '#D3A447' "220x20+$((cx + 24))+$((cy + 184))") > 40)) || fail "closing: no SYSTEM SHUTDOWN"
-  (($(count "$shot" '#E7D2A2' "300x14+$((cx + 24))+$((cy + 211))") > 30)) || fail "closing: no closing line"
+  expect_closing_card "$shot"
   (($(count "$shot" '#E8D8C2' "1100x680+$wx+$wy") == 0)) || fail "closing: the board still shows"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "program did not end after its closing card"
@@ -111,6 +68,21 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   import -window root "$out/6-hung-warning.png"
   kill "$pid" 2>/dev/null
   wait "$pid" || true
+
+  # 4. Closing during the splash while the hung handshake waits behind it.
+  rm -f "$log"
+  "$program" &
+  pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null || fail "hung close: no window"
+  sleep 1
+  closing=$(date +%s.%N)
+  close_console
+  ended=$(date +%s.%N)
+  # The closing card takes two seconds; the 45 s handshake must not be waited for.
+  awk -v a="$closing" -v b="$ended" 'BEGIN { exit !(b - a < 8) }' ||
+    fail "hung close: the program took $(awk -v a="$closing" -v b="$ended" 'BEGIN { print b - a }') s to end"
+  grep -q "TREVA96" "$log" && fail "hung close: TREVA96 was started on the way out: $(grep TREVA96 "$log")"
+  grep -q "main loop ended, exiting" "$log" || fail "hung close: the program did not end as it should"
   pid=""
   exit
 fi

@@ -13,6 +13,7 @@
 #include "core/chess/fen.h"
 #include "core/engine/engine_adapter.h"
 #include "core/engine/opening_book_check.h"
+#include "core/game/standard_engine_starter.h"
 #include "engine_test_support.h"
 
 namespace kx {
@@ -112,6 +113,28 @@ TEST(EngineStarter, AnEngineThatFinishesStartingWhileTheConsoleClosesIsClosedAga
         starter.shut_down();
         EXPECT_FALSE(starter.take_outcome());
     }
+    const auto pids = log.pids();
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(testing::gone_within(pids[0], 2s));
+}
+
+// The console closed while its standard engine hangs in the handshake: the start ends at once, the
+// hung process goes, and TREVA96 is not started in its place.
+TEST(StandardEngineStarter, ClosingEndsAHungHandshakeWithoutAFallback) {
+    testing::DialogueLog log;
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        StandardEngineStarter starter;
+        starter.start(Json{{"standard_engine_path", testing::fake_engine("no_uciok").string()}},
+                      delivered_engine_paths());
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(starter.busy());
+        starter.shut_down();
+        EXPECT_FALSE(starter.busy());
+        EXPECT_FALSE(starter.take_outcome());
+    }
+    // The handshake would wait HANDSHAKE_TIMEOUT_S; a poll of the close request ends it in well under that.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::duration<double>(HANDSHAKE_TIMEOUT_S / 3));
     const auto pids = log.pids();
     ASSERT_EQ(pids.size(), 1u);
     EXPECT_TRUE(testing::gone_within(pids[0], 2s));

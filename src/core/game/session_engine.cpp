@@ -18,20 +18,22 @@ SessionEngine make_session_engine(std::shared_ptr<EngineAdapter> adapter, const 
     return engine;
 }
 
-StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered) {
+StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered,
+                                    const std::function<bool()>& abandoned) {
     StandardEngineChoice choice = choose_standard_engine(settings, delivered);
     StartedEngine started;
     SessionEngine& engine = started.engine;
     engine = make_session_engine(nullptr, choice.path, std::move(choice.entry), delivered);
     started.warning = std::move(choice.warning);
     try {
-        engine.adapter =
-            EngineAdapter::create(engine.path, EngineAdapter::handshake_timeout_for(engine.path, engine.own_pace()));
+        engine.adapter = EngineAdapter::create(
+            engine.path, EngineAdapter::handshake_timeout_for(engine.path, engine.own_pace()), {}, abandoned);
         (void)apply_saved_options(*engine.adapter,
                                   engine.entry ? engine.entry->options : saved_uci_options(settings, engine.path),
                                   engine.label());
         return started;
     } catch (const std::exception& error) {
+        if (abandoned && abandoned()) return {};
         started.warning = start_failure_warning(engine.path, EngineAdapter::describe_start_error(error));
     }
     engine = SessionEngine{};

@@ -6,6 +6,7 @@
 // Call on the user-interface thread (it reads nothing from disk but the engines it starts).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,9 @@ struct StartedEngine {
     std::string warning;  // shown once the console stands; empty when the choice stood
 };
 
-// The standard engine named in `settings`, with its remembered option values applied.
-[[nodiscard]] StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered);
+// The standard engine named in `settings`, with its remembered option values applied. `abandoned`,
+// asked while a handshake waits, ends the start early with no engine and no TREVA96 in its place.
+[[nodiscard]] StartedEngine start_standard_engine(const Json& settings, const DeliveredEngines& delivered,
+                                                  const std::function<bool()>& abandoned = {});
 
 }  // namespace kx

@@ -13,7 +13,10 @@ void StandardEngineStarter::start(Json settings, DeliveredEngines delivered) {
     outcome_.reset();
     worker_ = std::thread([this, settings = std::move(settings), delivered = std::move(delivered)] {
         name_this_thread("engine-start");
-        StartedEngine started = start_standard_engine(settings, delivered);
+        StartedEngine started = start_standard_engine(settings, delivered, [this] {
+            std::lock_guard lock(mutex_);
+            return closing_;
+        });
         std::lock_guard lock(mutex_);
         running_ = false;
         if (closing_) {

@@ -5,8 +5,8 @@
 // chosen engine, else TREVA96 with a warning); the user-interface thread asks for the outcome until
 // there is one.
 //
-// `shut_down` joins the worker; an engine that finishes starting after it was asked is closed again
-// on the worker, so no process is left behind.
+// `shut_down` ends a handshake still waiting and joins the worker; an engine that finishes starting
+// after it was asked is closed again on the worker, so no process is left behind.
 
 #include <mutex>
 #include <optional>

@@ -33,6 +33,7 @@
 #include "ui/teacher/teacher_view.h"
 #include "ui/play/play_view.h"
 #include "ui/splash/power_cards_view.h"
+#include "ui/window_chrome.h"
 
 namespace kx {
 
@@ -128,6 +129,7 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
                                    old->deleteLater();
                                }
                                build_ui();
+                               restyle_title_bars();
                                play_->refresh_board();
                            },
                            [this] { play_->draw_board(); }, [this] { play_->refresh_board(); },
@@ -292,6 +294,7 @@ void RetroChessApp::build_ui() {
     teacher_->console_built(options_.scheme, panel_->dpi_scale());
     teacher_->update_keys();
     match_->console_built();
+    museum_->console_built();
     panel_->apply_panel_scale();
 }
 

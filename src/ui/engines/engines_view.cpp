@@ -9,6 +9,7 @@
 #include "core/engine/standard_engine.h"
 #include "core/engine/treva_book.h"
 #include "core/game/game_session.h"
+#include "platform/on_screen_keyboard.h"
 #include "ui/console_dialog.h"
 #include "ui/engines/saved_engines_dialog.h"
 #include "ui/engines/select_engine_dialog.h"
@@ -32,6 +33,8 @@ constexpr const char* NO_OPTIONS_TEXT = "This engine advertises no options.";
 constexpr const char* THINKING_OPTIONS_TEXT = "The engine is thinking. Set options between moves.";
 constexpr const char* NO_ENGINE_TEXT = "No engine is running.";
 constexpr const char* SETTINGS_NOT_WRITTEN = "The settings file could not be written.";
+constexpr const char* KEYBOARD_OPENED = "ON-SCREEN KEYBOARD OPENED\nCLOSE IT WITH ITS OWN KEY";
+constexpr const char* NO_KEYBOARD = "NO ON-SCREEN KEYBOARD\nON THIS WINDOWS";
 
 std::string _book_filters() {
     return "Opening books (*.bin *.txt *.book);;Binary books (*.bin);;Text books (*.txt);;" + all_files_filter();
@@ -280,6 +283,7 @@ void EnginesView::open_uci_options() {
     setup.options = shown.options;
     setup.press_button = [this](const std::string& name) { _press_uci_button(name); };
     setup.save_as = [this, &shown](const std::vector<OptionValue>& values) { return _save_as_engine(shown, values); };
+    if (osk_available()) setup.open_keyboard = [this] { _status(show_osk() ? KEYBOARD_OPENED : NO_KEYBOARD); };
     const auto values = ask_uci_options(window_, std::move(setup));
     if (values) _apply_uci_options(shown, *values);
 }

@@ -90,6 +90,7 @@ UciOptionsDialog::UciOptionsDialog(QWidget* parent, UciOptionsSetup setup)
 
     add_left_key("APPLY", [this] { apply(); }, true);
     add_left_key("DEFAULTS", [this] { defaults(); });
+    if (setup_.open_keyboard) add_left_key("KEYBOARD", [this] { setup_.open_keyboard(); });
     add_left_key("SAVE AS ENGINE", [this] { save_as_engine(); });
     add_key("CANCEL", [this] { finish(false); });
     present();

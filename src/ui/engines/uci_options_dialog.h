@@ -1,9 +1,10 @@
 #pragma once
 // UCI OPTIONS: every option the engine advertises as a control of its type in a scrolling form (a
 // check box, a stepper with its range, a drop-down, a text field, or a key that sends a button
-// option at once), with APPLY, DEFAULTS and SAVE AS ENGINE at the left and CANCEL at the right. The
-// form grows with the options up to the screen; the user may change its height, and the mouse wheel
-// scrolls it one row per notch anywhere over the dialog.
+// option at once), with APPLY, DEFAULTS, KEYBOARD (where the system has an on-screen keyboard) and
+// SAVE AS ENGINE at the left and CANCEL at the right. The form grows with the options up to the
+// screen; the user may change its height, and the mouse wheel scrolls it one row per notch anywhere
+// over the dialog.
 //
 // The dialog sends nothing itself: APPLY answers the values read from the controls, in the rows'
 // order; a button and SAVE AS ENGINE go to the caller's hooks while the dialog stays open.
@@ -44,6 +45,8 @@ struct UciOptionsSetup {
     std::function<void(const std::string& name)> press_button;
     // SAVE AS ENGINE with the values read; true when it saved and the dialog is to close.
     std::function<bool(const std::vector<OptionValue>& values)> save_as;
+    // KEYBOARD: the system's on-screen keyboard; no key without it.
+    std::function<void()> open_keyboard;
 };
 
 class UciOptionsDialog : public ConsoleForm {

@@ -209,6 +209,11 @@ void HistoryScreen::show_current() {
     open_current();
 }
 
+void HistoryScreen::continue_from(const HistoryScreen& earlier) {
+    pages_ = earlier.pages_;
+    _open(earlier.page_, false);
+}
+
 void HistoryScreen::open_current() {
     const CurrentPage current = current_page(history_, setup_.machine());
     if (!current.log_line.empty() && setup_.log) setup_.log(current.log_line);

@@ -45,6 +45,8 @@ public:
 
     // HISTORY pressed: an empty reading history, then the computer in the machine.
     void show_current();
+    // The page and the pages behind it of a screen this one replaces (the console was rebuilt).
+    void continue_from(const HistoryScreen& earlier);
 
     void open_current();
     void open_computer(const std::string& id);

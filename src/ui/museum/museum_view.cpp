@@ -47,27 +47,40 @@ void MuseumView::open_history() {
         close_history();
         return;
     }
-    History& history = history_database();
     BoardCanvas* board = ui_.board_canvas;
     if (!board) return;
-    QWidget* area = board->parentWidget();
-    if (!screen_ || screen_->parentWidget() != area) {
+    if (!screen_ || screen_->parentWidget() != board->parentWidget()) {
         delete screen_.data();
-        HistoryScreen::Setup setup;
-        setup.machine = [this] {
-            const SessionEngine& engine = session_.engine();
-            return MachineInUse{emulator_id_of(engine.path, engine.own_pace()), session_.engine_label()};
-        };
-        setup.close = [this] { close_history(); };
-        setup.log = [](const std::string& line) { diagnostic_log(line); };
-        setup.scale = hooks_.scale ? hooks_.scale() : 1.0;
-        if (hooks_.caption_font) setup.caption_font = hooks_.caption_font();
-        screen_ = new HistoryScreen(area, history, kx::palette(), std::move(setup));
-        if (auto* row = qobject_cast<QBoxLayout*>(area->layout())) row->insertWidget(row->indexOf(board), screen_);
+        _make_screen(*board->parentWidget());
     }
     _place_board(true);
     screen_->show();
     screen_->show_current();
+}
+
+void MuseumView::console_built() {
+    // The old console is only hidden yet, so its screen still says whether it was open.
+    if (!screen_ || screen_->isHidden() || !ui_.board_canvas) return;
+    const QPointer<HistoryScreen> earlier = screen_;
+    _make_screen(*ui_.board_canvas->parentWidget());
+    screen_->continue_from(*earlier);
+    delete earlier.data();
+    _place_board(true);
+    screen_->show();
+}
+
+void MuseumView::_make_screen(QWidget& area) {
+    HistoryScreen::Setup setup;
+    setup.machine = [this] {
+        const SessionEngine& engine = session_.engine();
+        return MachineInUse{emulator_id_of(engine.path, engine.own_pace()), session_.engine_label()};
+    };
+    setup.close = [this] { close_history(); };
+    setup.log = [](const std::string& line) { diagnostic_log(line); };
+    setup.scale = hooks_.scale ? hooks_.scale() : 1.0;
+    if (hooks_.caption_font) setup.caption_font = hooks_.caption_font();
+    screen_ = new HistoryScreen(&area, history_database(), kx::palette(), std::move(setup));
+    if (auto* row = qobject_cast<QBoxLayout*>(area.layout())) row->insertWidget(row->indexOf(ui_.board_canvas), screen_);
 }
 
 void MuseumView::close_history() {

@@ -37,6 +37,9 @@ public:
     // HISTORY: hides the screen when it is on view, else shows it on the computer in the machine.
     void open_history();
     void close_history();
+    // After the console was rebuilt (a scheme or board-view change): a screen that was open opens
+    // again in the new console, on the page it showed.
+    void console_built();
     [[nodiscard]] bool history_screen_shown() const;
     // The index, read on first use (waits for the worker).
     [[nodiscard]] History& history_database();
@@ -44,6 +47,7 @@ public:
 
 private:
     void _place_board(bool museum_shown);
+    void _make_screen(QWidget& area);
 
     GameSession& session_;
     ConsoleWidgets& ui_;

@@ -190,6 +190,24 @@ TEST_F(UciOptionsDialogTest, SaveAsEngineClosesOnlyWhenSaved) {
     EXPECT_FALSE(dialog.applied()) << "saving is not APPLY";
 }
 
+TEST_F(UciOptionsDialogTest, KeyboardIsOfferedOnlyWhereTheSystemHasOne) {
+    UciOptionsDialog without(nullptr, setup());
+    EXPECT_EQ(without.key("KEYBOARD"), nullptr);
+    without.finish(false);
+
+    UciOptionsSetup made = setup();
+    int opened = 0;
+    made.open_keyboard = [&] { ++opened; };
+    UciOptionsDialog with(nullptr, made);
+    ASSERT_NE(with.key("KEYBOARD"), nullptr);
+    EXPECT_LT(with.key("DEFAULTS")->x(), with.key("KEYBOARD")->x());
+    EXPECT_LT(with.key("KEYBOARD")->x(), with.key("SAVE AS ENGINE")->x());
+    press(with.key("KEYBOARD"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(with.is_finished()) << "the keyboard is opened beside the dialog";
+    with.finish(false);
+}
+
 TEST_F(UciOptionsDialogTest, TheFormScrollsOneRowPerWheelNotchAndOnlyItsHeightChanges) {
     std::string many;
     for (int i = 0; i < 60; ++i) many += "option name Check " + std::to_string(i) + " type check default false\n";

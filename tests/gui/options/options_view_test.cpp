@@ -18,6 +18,7 @@
 #include "core/base/app_config.h"
 #include "core/base/app_paths.h"
 #include "core/game/game_session.h"
+#include "core/game/time_control.h"
 #include "core/museum/articles.h"
 #include "gui/console/console_fixture.h"
 #include "render/palette.h"
@@ -27,6 +28,7 @@
 #include "ui/about/about_dialog.h"
 #include "ui/about/article_dialog.h"
 #include "ui/board_canvas.h"
+#include "ui/clock_window_canvas.h"
 #include "ui/console/retro_chess_app.h"
 #include "ui/console_dialog.h"
 #include "ui/control_deck.h"
@@ -34,6 +36,8 @@
 #include "ui/key_cap.h"
 #include "ui/match/match_panel.h"
 #include "ui/match/match_view.h"
+#include "ui/museum/history_screen.h"
+#include "ui/museum/museum_view.h"
 #include "ui/play/play_view.h"
 #include "ui/push_button.h"
 
@@ -130,15 +134,50 @@ TEST_F(OptionsConsole, BoardViewChangeKeepsTheGameAndTheClock) {
     EXPECT_TRUE(app->widgets().header_frame);
 }
 
-TEST_F(OptionsConsole, ASchemeAndABoardViewChangeDuringAMatchLetTheMatchGoOn) {
+TEST_F(OptionsConsole, AnOpenHistoryScreenComesBackOnItsPageAndAClosedOneStaysClosed) {
     start();
-    MatchView& match = app->match();
-    match.start_engine_match(spec_from(fs::path(MATCH_PEER)), spec_from(delivered_engine_paths().treva96),
-                             MatchSettings{std::nullopt, 200, std::nullopt});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plies() >= 2; }, 20000));
+    MuseumView& museum = app->museum();
+    museum.open_history();
+    ASSERT_TRUE(museum.history_screen_shown());
+    museum.screen()->open_index();
+    const MuseumPage page = museum.screen()->page();
+    const std::size_t pages = museum.screen()->pages_opened();
 
     app->options_view().set_application_theme("BLUE");
     settle();
+    ASSERT_TRUE(museum.history_screen_shown()) << "the museum was open before the scheme changed";
+    EXPECT_EQ(museum.screen()->parentWidget(), app->widgets().board_canvas->parentWidget());
+    EXPECT_EQ(museum.screen()->page(), page);
+    EXPECT_EQ(museum.screen()->pages_opened(), pages) << "BACK still leads where it did";
+
+    museum.close_history();
+    app->options_view().set_board_view("MAXIMIZED");
+    settle();
+    EXPECT_FALSE(museum.history_screen_shown());
+}
+
+TEST_F(OptionsConsole, ASchemeAndABoardViewChangeDuringAMatchLetTheMatchGoOn) {
+    start();
+    MatchView& match = app->match();
+    TimeControlSpec clock;
+    clock.minutes = 1;
+    clock.increment_s = 0.5;
+    match.start_engine_match(spec_from(fs::path(MATCH_PEER)), spec_from(delivered_engine_paths().treva96),
+                             MatchSettings{std::nullopt, std::nullopt, clock});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plies() >= 2; }, 20000));
+    // The new console's clock face shows the match clock's times, not a blank face.
+    const auto shows_match_clock = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                const ClockFaceContent& face = app->widgets().clock_window_canvas->content();
+                return face.white != "--:--" && face.black != "--:--" && face.white.find(':') != std::string::npos;
+            },
+            2000);
+    };
+
+    app->options_view().set_application_theme("BLUE");
+    settle();
+    EXPECT_TRUE(shows_match_clock());
     EXPECT_TRUE(match.match_active());
     ASSERT_TRUE(match.panel());
     EXPECT_TRUE(app->widgets().match_panel->isVisible());
@@ -148,6 +187,7 @@ TEST_F(OptionsConsole, ASchemeAndABoardViewChangeDuringAMatchLetTheMatchGoOn) {
     const std::size_t before = plies();
     app->options_view().set_board_view("MAXIMIZED");
     settle();
+    EXPECT_TRUE(shows_match_clock());
     EXPECT_TRUE(match.match_active());
     EXPECT_TRUE(app->widgets().match_panel->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return plies() >= before + 2 || !match.match_active(); }, 20000));

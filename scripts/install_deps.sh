@@ -13,6 +13,7 @@ APT_PACKAGES=(
   stockfish ethereal-chess toga2 glaurung pgn-extract scid-data polyglot fairymax
   xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time sox
   fonts-dejavu-core fonts-liberation2
+  dpkg-dev file desktop-file-utils appstream
 
 )
 

@@ -3,6 +3,7 @@
 #   build/release   the whole program, warnings as errors, all tests
 #   build/asan      the Qt-free libraries under the address and undefined-behaviour sanitizers
 #   build/mingw     the Qt-free libraries cross-compiled for Windows (their Win32 halves must compile)
+# and then the packages: the .deb installed with apt, run and purged, and the portable edition.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
@@ -17,5 +18,6 @@ status=0
 (cd build/release && ctest --output-on-failure -j2 --timeout 600) || status=1
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j2 --timeout 600) || status=1
+packaging/package_test.sh build/release build/release/test-output/packages || status=1
 if ((status)); then echo "TESTS FAILED" >&2; else echo "ALL TESTS PASSED"; fi
 exit $status

@@ -41,7 +41,7 @@ grep -q 'libqt6widgets6' "$out/depends.txt" || fail "the package does not depend
 
 system_files >"$out/files_before.txt"
 trap 'installed && $SUDO env DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq kelmorathix >/dev/null' EXIT
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$out/apt_install.txt" 2>&1 \
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$out/apt_install.txt" 2>&1 \
   || { cat "$out/apt_install.txt" >&2; fail "apt could not install $deb"; }
 
 desktop=/usr/share/applications/com.olkavent.kelmorathix.desktop
@@ -79,7 +79,9 @@ trap - EXIT
 system_files >"$out/files_after.txt"
 left=$(comm -13 "$out/files_before.txt" "$out/files_after.txt")
 [[ -z $left ]] || fail "left behind after the purge: $left"
-left=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name KELMORATHIX)
+# The sound system's client keeps its cookie in ~/.config/pulse for every program that plays sound.
+left=$(cd "$home" && find . -mindepth 1 ! -path ./KELMORATHIX ! -path './KELMORATHIX/*' ! -path ./.config \
+  ! -path './.config/pulse' ! -path './.config/pulse/*')
 [[ -z $left ]] || fail "the program wrote outside the user data folder in the home folder: $left"
 
 # The portable edition, unpacked where the user likes; nothing goes to the home folder.
@@ -94,7 +96,7 @@ env -u LOCALAPPDATA HOME="$portable_home" QT_QPA_PLATFORM=offscreen timeout 120 
   >"$out/portable_smoke.txt" 2>&1 || fail "the portable edition's self-test failed: $(cat "$config/kelmorathix.log" "$out/portable_smoke.txt" 2>/dev/null | tail -5)"
 grep -q "smoke test: missing=\[\] invalid=\[\]" "$config/kelmorathix.log" || fail "the portable edition logged no self-test beside itself"
 [[ -f $config/engine_config.json ]] || fail "the portable edition kept no settings beside itself"
-left=$(find "$portable_home" -mindepth 1 -maxdepth 1)
+left=$(cd "$portable_home" && find . -mindepth 1 ! -path ./.config ! -path './.config/pulse' ! -path './.config/pulse/*')
 [[ -z $left ]] || fail "the portable edition wrote into the home folder: $left"
 
 echo "package test: installed, self-tested, opened a game by its file name, played a match, purged without a trace; the portable edition ran from '$place' and kept its settings beside itself ($((SECONDS - start)) s)"

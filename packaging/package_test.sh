@@ -18,7 +18,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 fail() { echo "package test: $*" >&2; exit 1; }
-installed() { dpkg-query -W -f='${Status}' kelmorathix 2>/dev/null | grep -q 'install ok installed'; }
+installed() { [[ $(dpkg-query -W -f='${Status}' kelmorathix 2>/dev/null) == 'install ok installed' ]]; }
 installed && fail "a kelmorathix package is installed already; remove it first (this test purges it)"
 
 # What a package may leave behind: every name under the system's folders, less the ones that package
@@ -35,7 +35,8 @@ deb=$(grep '\.deb$' "$out/packages.txt")
 portable=$(grep '\.tar\.gz$' "$out/packages.txt")
 echo "packages: $(du -k "$deb" | cut -f1) KiB $(basename "$deb"), $(du -k "$portable" | cut -f1) KiB $(basename "$portable") ($((SECONDS - start)) s)"
 
-dpkg-deb -f "$deb" Depends | tee "$out/depends.txt" | grep -q 'stockfish, ethereal-chess, toga2' \
+dpkg-deb -f "$deb" Depends >"$out/depends.txt"
+grep -q 'stockfish, ethereal-chess, toga2' "$out/depends.txt" \
   || fail "the package does not depend on the distribution's engines: $(cat "$out/depends.txt")"
 grep -q 'libqt6widgets6' "$out/depends.txt" || fail "the package does not depend on Qt: $(cat "$out/depends.txt")"
 
@@ -50,8 +51,9 @@ desktop=/usr/share/applications/com.olkavent.kelmorathix.desktop
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "invalid $desktop"; fi
 appstreamcli validate --no-net /usr/share/metainfo/com.olkavent.kelmorathix.metainfo.xml >"$out/appstream.txt" \
   || { cat "$out/appstream.txt" >&2; fail "invalid metainfo"; }
+dpkg-deb -c "$deb" >"$out/contents.txt"
 for page in kelmorathix kelmorathix-match; do
-  dpkg-deb -c "$deb" | grep -q "/usr/share/man/man6/$page.6.gz$" || fail "no man page $page in the package"
+  grep -q "/usr/share/man/man6/$page.6.gz$" "$out/contents.txt" || fail "no man page $page in the package"
 done
 
 # The user's side: a home of its own, so that whatever the program writes shows up there.

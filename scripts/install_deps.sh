@@ -9,10 +9,11 @@ APT_PACKAGES=(
   libfreetype-dev nlohmann-json3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix googletest wine64
   stockfish ethereal-chess toga2 glaurung pgn-extract scid-data polyglot fairymax
   xvfb xauth xdotool x11-utils imagemagick hyperfine valgrind time sox
   fonts-dejavu-core fonts-liberation2
+  dpkg-dev file desktop-file-utils appstream
 
 )
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/base/app_paths.h"
+#include "core/base/command_line.h"
 #include "core/base/diagnostic_log.h"
 #include "core/base/version.h"
 #include "core/machine/emulator_startup.h"
@@ -10,6 +11,7 @@
 #include "render/console_fonts.h"
 #include "ui/console_application.h"
 #include "ui/console/retro_chess_app.h"
+#include "ui/games/games_view.h"
 #include "ui/window_chrome.h"
 
 int main(int argc, char* argv[]) {
@@ -26,7 +28,11 @@ int main(int argc, char* argv[]) {
         if (argument == SMOKE_TEST_ARGUMENT) return RetroChessApp().run_smoke_test(arguments);
     }
     RetroChessApp window(nullptr, StandardEngineStart::on_worker);
-    window.show_splash();
+    const auto file = file_argument(arguments);
+    if (file) diagnostic_log("file on the command line: " + file->string());
+    window.show_splash([&window, file] {
+        if (file) window.games().open_file(*file);
+    });
     window.show();
     apply_title_bar(window, true);
     // The icon files are read once the window is up, so they never hold its first frame.

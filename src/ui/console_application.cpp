@@ -17,7 +17,11 @@ std::string _trim_right(std::string text) {
 
 }  // namespace
 
-ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The installed menu entry's name: Wayland desktops match a window to its entry, and so to its
+    // icon, by this name.
+    setDesktopFileName("com.olkavent.kelmorathix");
+}
 
 bool ConsoleApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -155,8 +155,11 @@ void RetroChessApp::_show_startup_warning() {
     QTimer::singleShot(0, this, [this, warning] { show_warning("STANDARD ENGINE", warning, this); });
 }
 
-void RetroChessApp::show_splash() {
-    cards_->show_splash([this] { show_console(); });
+void RetroChessApp::show_splash(std::function<void()> console_shown) {
+    cards_->show_splash([this, console_shown = std::move(console_shown)] {
+        show_console();
+        if (console_shown) QTimer::singleShot(0, this, console_shown);
+    });
 }
 
 std::optional<QRect> RetroChessApp::_board_box_on_screen() const {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,9 @@ public:
     explicit RetroChessApp(QWidget* parent = nullptr, StandardEngineStart start = StandardEngineStart::at_once);
     ~RetroChessApp() override;
 
-    // The splash card; dismissing it shows the console.
-    void show_splash();
+    // The splash card; dismissing it shows the console, and then `console_shown` runs (a file named on
+    // the command line opens there).
+    void show_splash(std::function<void()> console_shown = {});
     // The console inside the window, then the keyboard shortcuts, the board and the window fit; shows
     // the start-up warning once.
     void show_console();

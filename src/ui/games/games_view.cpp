@@ -74,13 +74,16 @@ void GamesView::_session_changed() {
 
 void GamesView::open_game() {
     const auto file = choose_file_({OPEN_GAME_TITLE, _open_filters(), false, {}});
-    if (!file) return;
-    const std::string extension = ascii_lower(file->extension().string());
+    if (file) open_file(*file);
+}
+
+void GamesView::open_file(const std::filesystem::path& file) {
+    const std::string extension = ascii_lower(file.extension().string());
     if (extension == ".fen" || extension == ".epd") {
-        open_position_file(*file);
+        open_position_file(file);
         return;
     }
-    _open_pgn(*file);
+    _open_pgn(file);
 }
 
 // A file of many games is listed by a worker while the list shows; only the chosen game is read whole.

@@ -41,6 +41,9 @@ public:
     // OPEN, and a position file by name.
     void open_game();
     void open_position_file(const std::filesystem::path& file);
+    // What OPEN does once the file is chosen: a FEN or EPD file by its extension, else PGN. A file
+    // that cannot be read gets OPEN's error box.
+    void open_file(const std::filesystem::path& file);
     // The replay keys (◄◄ ◄ ► ►►) and the arrow keys.
     void step_replay(int delta);
     void jump_replay(std::optional<int> position);

@@ -24,21 +24,27 @@ status=0
   -openings file=bench/openings.pgn format=pgn -pgnout "$OUT/soak.pgn" >"$OUT/soak.log" &
 runner=$!
 tail -f --pid=$runner "$OUT/soak.log" &
-# Resident memory in kB and defunct children, every ten seconds while the runner lives.
+# Resident memory in kB and the defunct children still there from the sample before (an engine that
+# has just ended is defunct until the runner reaps it), every ten seconds while the runner lives.
+previous=""
 while kill -0 $runner 2>/dev/null; do
   rss=$(awk '/^VmRSS/ {print $2}' /proc/$runner/status 2>/dev/null || true)
-  zombies=$(ps --ppid $runner -o stat= 2>/dev/null | grep -c '^Z' || true)
-  [[ -n $rss ]] && echo "$(date +%s) $rss $zombies" >>"$OUT/memory.log"
+  defunct=$(ps --ppid $runner -o stat=,pid= 2>/dev/null | awk '$1 ~ /^Z/ {print $2}' | sort)
+  lingering=$(comm -12 <(echo "$previous") <(echo "$defunct") | grep -c . || true)
+  previous=$defunct
+  [[ -n $rss ]] && echo "$(date +%s) $rss $lingering" >>"$OUT/memory.log"
   sleep 10
 done
 wait $runner || status=$?
 if [[ -s $OUT/memory.log ]]; then
   awk 'NR == 1 {first = $2} {last = $2; if ($2 > peak) peak = $2; if ($3 > zombies) zombies = $3}
-       END {printf "Runner resident memory: %d kB at the start, %d kB at the end, %d kB at most; zombie children seen: %d\n", first, last, peak, zombies}' \
+       END {printf "Runner resident memory: %d kB at the start, %d kB at the end, %d kB at most; zombie children left unreaped for 10 s: %d\n", first, last, peak, zombies}' \
     "$OUT/memory.log"
 fi
 if [[ -x $PGN_EXTRACT ]]; then
-  if complaints=$("$PGN_EXTRACT" -s -r "$OUT/soak.pgn" 2>&1) && [[ -z $complaints ]]; then
+  # pgn-extract ends with its count of games; anything else it says is a complaint.
+  complaints=$("$PGN_EXTRACT" -s -r "$OUT/soak.pgn" 2>&1 | tr '\r' '\n' | grep -v '^Games: [0-9]*$' | grep . || true)
+  if [[ -z $complaints ]]; then
     echo "pgn-extract: $(grep -c '^\[Event ' "$OUT/soak.pgn") games read without complaint"
   else
     echo "pgn-extract complains: $complaints" >&2

@@ -13,6 +13,7 @@
 #include "core/chess/uci_move.h"
 #include "core/match/engine_match_runner.h"
 #include "core/match/match_statistics.h"
+#include "core/match/move_overheads.h"
 
 namespace kx {
 
@@ -22,13 +23,6 @@ std::string _fixed(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-double _median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 bool _time_loss(const std::string& reason) {
@@ -64,7 +58,7 @@ public:
              << _fixed(minutes > 0 ? played_now_ / minutes : 0, 1) << " games per minute), " << time_losses_
              << " lost on time\n";
         out_ << "Runner overhead per move (an engine's bestmove to the next search request): median "
-             << _fixed(_median(overheads_ms_), 3) << " ms over " << overheads_ms_.size() << " moves\n";
+             << _fixed(overheads_.median_ms(), 3) << " ms over " << overheads_.count() << " moves\n";
         try {
             series_.write_results_line();
         } catch (const std::exception& error) {
@@ -131,7 +125,7 @@ private:
             out_ << "series game not saved: " << error.what() << "\n";
         }
         out_ << "Finished " << title << ": " << result << " {" << termination_words(reason) << "}\n" << std::flush;
-        overheads_ms_.insert(overheads_ms_.end(), game.overheads_ms.begin(), game.overheads_ms.end());
+        for (const double ms : game.overheads_ms) overheads_.add(ms);
         if (_time_loss(reason)) ++time_losses_;
         if (++played_now_ % STATS_EVERY == 0) _standing();
     }
@@ -157,7 +151,7 @@ private:
     bool failed_ = false;
     int played_now_ = 0;
     int time_losses_ = 0;
-    std::vector<double> overheads_ms_;
+    MoveOverheads overheads_;
 };
 
 }  // namespace

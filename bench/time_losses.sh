@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 rm -f "$OUT/games.pgn"
 engine() { echo -engine cmd="$STOCKFISH" name="$1" option.Threads=1 option.Hash=16; }
 # shellcheck disable=SC2046
-"$BUILD/bin/kelmorathix-match" $(engine "Stockfish A") $(engine "Stockfish B") \
+"$BUILD/bin/kelmorathix-match" $(engine Stockfish-1) $(engine Stockfish-2) \
   -each tc="$TC" -games "$GAMES" -concurrency "$CONCURRENCY" -repeat \
   -openings file=bench/openings.pgn format=pgn -pgnout "$OUT/games.pgn" | tee "$OUT/run.log"
 awk -v games="$GAMES" '/lost on time/ {

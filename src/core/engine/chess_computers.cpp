@@ -19,12 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `text` cut to one less than `width` and padded to `width`, counted in characters.
+// `text` padded to `width` characters; a longer one runs on.
 std::string _column(std::string_view text, std::size_t width) {
-    std::string cell = utf8_prefix(text, width - 1);
-    cell.append(width - utf8_length(cell), ' ');
+    std::string cell(text);
+    cell.append(width - std::min(width, utf8_length(cell)), ' ');
     return cell;
 }
+
+// `text` cut to one less than `width`, so that a blank always parts it from the next column.
+std::string _cut_column(std::string_view text, std::size_t width) { return _column(utf8_prefix(text, width - 1), width); }
 
 std::string _without_trailing_blanks(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -79,8 +82,8 @@ std::string curated_line(const CuratedRow& row, bool saved) {
         last = NOT_IN_CB_EMU;
     else if (saved)
         last = SAVED_MARK;
-    return _without_trailing_blanks(_column(row.name, NAME_COLUMN) + _column(row.year, YEAR_COLUMN) +
-                                    _column(row.programmers, PROGRAMMERS_COLUMN) +
+    return _without_trailing_blanks(_cut_column(row.name, NAME_COLUMN) + _column(row.year, YEAR_COLUMN) +
+                                    _cut_column(row.programmers, PROGRAMMERS_COLUMN) +
                                     _column(row.tells.empty() ? MOVE_ONLY : row.tells, TELLS_COLUMN) + last);
 }
 

@@ -19,7 +19,7 @@
 
 namespace kx {
 
-// MALVERIN'S CHOICE's columns: each field cut to one less than its width.
+// MALVERIN'S CHOICE's columns: the name and the programmers are cut to one less than their width.
 inline constexpr std::size_t NAME_COLUMN = 41;
 inline constexpr std::size_t YEAR_COLUMN = 6;
 inline constexpr std::size_t PROGRAMMERS_COLUMN = 31;

@@ -11,7 +11,9 @@ namespace kx {
 namespace {
 
 constexpr double LIST_POINTS = 9.0;
+// The frame and the items' own margins, so that a line of `characters` is not cut short.
 constexpr int LIST_PAD = 8;
+constexpr int LIST_SPARE_CHARACTERS = 2;
 
 }  // namespace
 
@@ -25,7 +27,8 @@ ScrollingList computer_list(QWidget* parent, const QuellonPalette& p, int lines,
                                 "QListWidget::item:selected { background: %4; color: %1; }")
                             .arg(qstring(p.BEZEL), qstring(p.IVORY), qstring(shade(p.BEZEL, 0.6)), qstring(p.AMBER)));
     const QFontMetrics metrics(list->font());
-    list->setFixedSize(metrics.horizontalAdvance('0') * characters + LIST_PAD, metrics.lineSpacing() * lines + LIST_PAD);
+    list->setFixedSize(metrics.horizontalAdvance('0') * (characters + LIST_SPARE_CHARACTERS) + LIST_PAD,
+                       metrics.lineSpacing() * lines + LIST_PAD);
     return made;
 }
 

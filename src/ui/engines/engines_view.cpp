@@ -109,6 +109,10 @@ void EnginesView::select_engine() {
                        {"OSTLINDER", delivered_.ostlinder}};
     setup.saved_engines = static_cast<int>(entries(settings).size());
     setup.computers_available = static_cast<bool>(hooks_.open_computers);
+    if (edition_emulator_folder())
+        setup.emulator = EmulatorInstallation::delivered;
+    else if (stored_cb_emu(settings))
+        setup.emulator = EmulatorInstallation::users_own;
     const auto choice = ask_select_engine(window_, setup);
     if (!choice) return;
     using Kind = SelectEngineChoice::Kind;

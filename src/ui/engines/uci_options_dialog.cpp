@@ -179,7 +179,10 @@ QWidget* UciOptionsDialog::_with_level_forms(QLineEdit* field, QWidget* parent) 
     level_hint_ = console_label(holder, forms.hint, p.MUTED, RANGE_POINTS);
     level_hint_->setObjectName("level_hint");
     level_hint_->setWordWrap(true);
-    level_hint_->setMaximumWidth(px(OPTIONS_FORM_WIDTH) - field->fontMetrics().horizontalAdvance('0') * OPTION_NAME_CHARS);
+    const int hint_width = px(OPTIONS_FORM_WIDTH) - field->fontMetrics().horizontalAdvance('0') * OPTION_NAME_CHARS;
+    level_hint_->setMaximumWidth(hint_width);
+    // The form's first height is fitted before the hint wraps: it asks for its wrapped lines now.
+    level_hint_->setMinimumHeight(level_hint_->heightForWidth(hint_width));
     column->addWidget(level_hint_);
     return holder;
 }

@@ -38,6 +38,12 @@ TEST(CuratedLines, ColumnsHaveTheirWidthsAndFieldsAreCut) {
     }
 }
 
+TEST(CuratedLines, OnlyTheNameAndTheProgrammersAreCut) {
+    const CuratedRow row{"Saitek Analyst D++", "analystdpp", "1987/88", "Julio Kaplan", "", "depth", true};
+    EXPECT_EQ(curated_line(row, false), "Saitek Analyst D++" + std::string(23, ' ') + "1987/88" + "Julio Kaplan" +
+                                            std::string(19, ' ') + "depth");
+}
+
 TEST(CuratedLines, TheDescriptionNamesWhatIsKnown) {
     const struct {
         CuratedRow row;

@@ -179,9 +179,11 @@ QWidget* UciOptionsDialog::_with_level_forms(QLineEdit* field, QWidget* parent) 
     level_hint_ = console_label(holder, forms.hint, p.MUTED, RANGE_POINTS);
     level_hint_->setObjectName("level_hint");
     level_hint_->setWordWrap(true);
-    const int hint_width = px(OPTIONS_FORM_WIDTH) - field->fontMetrics().horizontalAdvance('0') * OPTION_NAME_CHARS;
-    level_hint_->setMaximumWidth(hint_width);
-    // The form's first height is fitted before the hint wraps: it asks for its wrapped lines now.
+    // As wide as the field and FORMS, and as tall as its wrapped lines: the form's first height is
+    // fitted before the label would wrap.
+    const int hint_width =
+        field->sizeHint().width() + (forms_ ? px(CONTROL_GAP) + forms_->sizeHint().width() : 0);
+    level_hint_->setFixedWidth(hint_width);
     level_hint_->setMinimumHeight(level_hint_->heightForWidth(hint_width));
     column->addWidget(level_hint_);
     return holder;

@@ -13,7 +13,7 @@ namespace {
 constexpr double LIST_POINTS = 9.0;
 // The frame and the items' own margins, so that a line of `characters` is not cut short.
 constexpr int LIST_PAD = 8;
-constexpr int LIST_SPARE_CHARACTERS = 2;
+constexpr int LIST_SPARE_CHARACTERS = 4;
 
 }  // namespace
 
@@ -22,6 +22,7 @@ ScrollingList computer_list(QWidget* parent, const QuellonPalette& p, int lines,
     QListWidget* list = made.list;
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
     list->setFont(console_font("Lucida Console", LIST_POINTS));
     list->setStyleSheet(QString("QListWidget { background: %1; color: %2; border: 1px inset %3; }"
                                 "QListWidget::item:selected { background: %4; color: %1; }")

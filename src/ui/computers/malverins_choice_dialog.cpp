@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/base/diagnostic_log.h"
 #include "core/base/text_helpers.h"
@@ -64,6 +65,13 @@ MalverinsChoiceDialog::MalverinsChoiceDialog(QWidget* parent, MalverinsChoiceSet
     description_->setObjectName("description");
     description_->setWordWrap(true);
     description_->setFixedWidth(px(DESCRIPTION_WRAP_PX));
+    // The dialog keeps its size: room for the longest description from the start.
+    int tallest = 0;
+    for (const CuratedRow& row : setup_.rows) {
+        description_->setText(qstring(curated_description(row)));
+        tallest = std::max(tallest, description_->heightForWidth(description_->width()));
+    }
+    description_->setFixedHeight(tallest);
     rows()->addWidget(description_, 3, 0, 1, 2);
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { _describe(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { use_selected(); });

@@ -29,7 +29,8 @@ inline constexpr const char* MALVERINS_CHOICE_INTRO =
 inline constexpr const char* EDITION_FOLDER_LINE = "THE EMULATOR IS INCLUDED IN THIS EDITION";
 inline constexpr const char* OTHERS_NOTE = "all the others: CHESS COMPUTERS in the ENGINE chooser";
 inline constexpr int CURATED_LIST_LINES = 13;
-inline constexpr int CURATED_LIST_CHARS = 112;
+// The columns and the longest last field ("not in your CB-Emu"), so that no line is cut short.
+inline constexpr int CURATED_LIST_CHARS = 124;
 inline constexpr int DESCRIPTION_WRAP_PX = 780;
 inline constexpr int PORTRAIT_WIDTH = 84;
 inline constexpr int PORTRAIT_HEIGHT = 128;

@@ -172,6 +172,7 @@ QWidget* UciOptionsDialog::_with_level_forms(QLineEdit* field, QWidget* parent) 
                 choose_level_form(value);
                 return std::nullopt;
             });
+        forms_->set_columns(preset_columns(forms.presets.size()));
         line->addWidget(forms_);
     }
     line->addStretch(1);

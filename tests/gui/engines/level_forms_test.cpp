@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,6 +63,26 @@ TEST(LevelForms, AFormGoesIntoTheFieldWithItsPlaceholderSelected) {
         EXPECT_EQ(dialog.forms_key()->text(), FORMS_KEY) << "the key keeps its caption";
     }
     EXPECT_EQ(std::get<std::string>(dialog.read()[0]), "INFINITE");
+    dialog.finish(false);
+}
+
+TEST(LevelForms, SixtyFourSquaresComeInThreeColumns) {
+    UciOptionsDialog dialog(nullptr, level_setup(level_presets("/kx/messchess/fdes2100d.bat", true, std::nullopt)));
+    ASSERT_TRUE(dialog.forms_key());
+    auto* grid = dialog.forms_key()->drop_menu()->findChild<QGridLayout*>();
+    ASSERT_TRUE(grid);
+    std::vector<int> column_lengths;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        int length = 0;
+        while (grid->itemAtPosition(length, column)) ++length;
+        column_lengths.push_back(length);
+    }
+    EXPECT_EQ(column_lengths, (std::vector<int>{22, 22, 20}));
+    auto* square = qobject_cast<QToolButton*>(grid->itemAtPosition(0, 1)->widget());
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->text(), "c7") << "read down each column: a1..a8, b1..b8, c1.. and on";
+    square->click();
+    EXPECT_EQ(std::get<std::string>(dialog.read()[0]), "c7");
     dialog.finish(false);
 }
 

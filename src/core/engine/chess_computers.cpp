@@ -27,7 +27,9 @@ std::string _column(std::string_view text, std::size_t width) {
 }
 
 // `text` cut to one less than `width`, so that a blank always parts it from the next column.
-std::string _cut_column(std::string_view text, std::size_t width) { return _column(utf8_prefix(text, width - 1), width); }
+std::string _cut_column(std::string_view text, std::size_t width) {
+    return _column(utf8_prefix(text, width - 1), width);
+}
 
 std::string _without_trailing_blanks(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -72,8 +74,8 @@ BatchPlace user_batch_place() {
 }
 
 std::string curated_heading() {
-    return _column("COMPUTER", NAME_COLUMN) + _column("YEAR", YEAR_COLUMN) +
-           _column("PROGRAM BY", PROGRAMMERS_COLUMN) + _column("TELLS THE CONSOLE", TELLS_COLUMN) + "SAVED";
+    return _column("COMPUTER", NAME_COLUMN) + _column("YEAR", YEAR_COLUMN) + _column("PROGRAM BY", PROGRAMMERS_COLUMN) +
+           _column("TELLS THE CONSOLE", TELLS_COLUMN) + "SAVED";
 }
 
 std::string curated_line(const CuratedRow& row, bool saved) {

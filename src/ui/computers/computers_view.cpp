@@ -124,7 +124,9 @@ void ComputersView::open_chess_computers(bool remember) {
     setup.folder_line = edition ? std::string(EDITION_FOLDER_LINE) : "YOUR CB-EMU: " + cb_emu->string();
     setup.portrait = places_.portrait;
     setup.saved_names = [this] { return _saved_names(read_engine_config(settings_path_)); };
-    setup.use = [this, folder = *cb_emu, remember](const CuratedRow& row) { return _use_curated(row, folder, remember); };
+    setup.use = [this, folder = *cb_emu, remember](const CuratedRow& row) {
+        return _use_curated(row, folder, remember);
+    };
     setup.add = [this, folder = *cb_emu](const std::vector<CuratedRow>& rows) { _add_curated(rows, folder); };
     if (const auto chosen = ask_malverins_choice(window_, std::move(setup))) _start(*chosen, remember);
 }
@@ -250,8 +252,8 @@ std::vector<std::string> ComputersView::_import_messchess_from(const fs::path& l
     return names;
 }
 
-std::vector<std::string> ComputersView::_add_machines(const std::vector<MachineRecord>& machines, const fs::path& cb_emu,
-                                                      const std::string& title) {
+std::vector<std::string> ComputersView::_add_machines(const std::vector<MachineRecord>& machines,
+                                                      const fs::path& cb_emu, const std::string& title) {
     if (machines.empty()) return {};
     ImportResult result;
     const bool written = update_engine_config(

@@ -73,8 +73,8 @@ private:
     [[nodiscard]] std::optional<EngineSpec> _use_curated(const CuratedRow& row, const std::filesystem::path& cb_emu,
                                                          bool remember);
     void _add_curated(const std::vector<CuratedRow>& rows, const std::filesystem::path& cb_emu);
-    [[nodiscard]] std::optional<EngineSpec> _computer_entry(const Computer& computer, const std::filesystem::path& cb_emu,
-                                                            bool save);
+    [[nodiscard]] std::optional<EngineSpec> _computer_entry(const Computer& computer,
+                                                            const std::filesystem::path& cb_emu, bool save);
     [[nodiscard]] std::optional<std::filesystem::path> _choose_list(const std::filesystem::path& cb_emu);
     [[nodiscard]] std::vector<std::string> _add_machines(const std::vector<MachineRecord>& machines,
                                                          const std::filesystem::path& cb_emu, const std::string& title);

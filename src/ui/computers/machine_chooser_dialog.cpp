@@ -58,10 +58,12 @@ MachineChooserDialog::MachineChooserDialog(QWidget* parent, MachineChooserSetup 
 
     auto* brands = new QHBoxLayout();
     brands->setSpacing(px(4));
-    brands->addWidget(make_key("ALL", [this] { set_filter(""); }, px(BRAND_KEY_WIDTH), BRAND_KEY_HEIGHT));
+    brands->addWidget(make_key(
+        "ALL", [this] { set_filter(""); }, px(BRAND_KEY_WIDTH), BRAND_KEY_HEIGHT));
     for (const std::string& brand : brand_keys(_names(setup_.machines))) {
         const std::string caption = ascii_upper(brand);
-        brands->addWidget(make_key(caption, [this, brand] { set_filter(brand); }, px(BRAND_KEY_WIDTH), BRAND_KEY_HEIGHT));
+        brands->addWidget(make_key(
+            caption, [this, brand] { set_filter(brand); }, px(BRAND_KEY_WIDTH), BRAND_KEY_HEIGHT));
     }
     brands->addStretch(1);
     rows()->addLayout(brands, 2, 0);
@@ -78,7 +80,8 @@ MachineChooserDialog::MachineChooserDialog(QWidget* parent, MachineChooserSetup 
     });
 
     if (setup_.can_use) add_left_key("USE", [this] { use_selected(); });
-    add_left_key("IMPORT SELECTED", [this] { import_selected(); }, true);
+    add_left_key(
+        "IMPORT SELECTED", [this] { import_selected(); }, true);
     add_key("CANCEL", [this] { finish(false); });
     _refill();
     present();

@@ -76,7 +76,8 @@ MalverinsChoiceDialog::MalverinsChoiceDialog(QWidget* parent, MalverinsChoiceSet
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { _describe(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { use_selected(); });
 
-    add_left_key("USE", [this] { use_selected(); }, true);
+    add_left_key(
+        "USE", [this] { use_selected(); }, true);
     add_left_key("ADD TO SAVED ENGINES", [this] { add_selected(); });
     add_left_note(OTHERS_NOTE);
     add_key("CLOSE", [this] { finish(false); });

@@ -37,7 +37,7 @@ inline constexpr int PORTRAIT_HEIGHT = 128;
 inline constexpr const char* PORTRAIT_FRAME = "#E6C784";
 
 struct MalverinsChoiceSetup {
-    std::string folder_line;                      // "YOUR CB-EMU: ..." or the edition's line
+    std::string folder_line;  // "YOUR CB-EMU: ..." or the edition's line
     std::optional<std::filesystem::path> portrait;
     std::vector<CuratedRow> rows;
     // The saved engines' names in lower case, read again after each ADD.

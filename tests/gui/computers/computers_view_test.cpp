@@ -284,11 +284,10 @@ TEST_F(ComputersViewTest, ChooserUseStartsTheMachineAndKeepsItOnlyWhenRemembered
 }
 
 TEST_F(ComputersViewTest, ImportingATakenNameAddsItUnderAFreeOne) {
-    update_engine_config(settings_path, [](Json& s) {
-        (void)add(s, "Mephisto Milano", "/elsewhere/milano.bat", Json::object(), true);
-    });
-    const auto names =
-        view()->_import_messchess_from(cb_emu / "MessChess" / "Hiarcs" / "MessChess.lst", std::vector<std::string>{"MILANO"});
+    update_engine_config(
+        settings_path, [](Json& s) { (void)add(s, "Mephisto Milano", "/elsewhere/milano.bat", Json::object(), true); });
+    const auto names = view()->_import_messchess_from(cb_emu / "MessChess" / "Hiarcs" / "MessChess.lst",
+                                                      std::vector<std::string>{"MILANO"});
     EXPECT_EQ(names, (std::vector<std::string>{"Mephisto Milano (2)"}));
     EXPECT_EQ(find(settings(), "Mephisto Milano")->path, "/elsewhere/milano.bat");
     EXPECT_EQ(find(settings(), "Mephisto Milano (2)")->path, (places.batches.folder / "milano.bat").string());

@@ -5,10 +5,10 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 #include "core/engine/uci_options.h"
 #include "ui/engines/uci_options_dialog.h"

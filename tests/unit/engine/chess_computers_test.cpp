@@ -68,8 +68,7 @@ TEST(MachineFilter, ShowsNameOrKeyMatchesInAnyCaseByName) {
         for (const MachineRecord& machine : machines_shown(machines, filter)) shown.push_back(machine_line(machine));
         return shown;
     };
-    EXPECT_EQ(names(" MEPHISTO "),
-              (std::vector<std::string>{"mephisto Academy   [academy]", "Mephisto MM V   [mm5]"}));
+    EXPECT_EQ(names(" MEPHISTO "), (std::vector<std::string>{"mephisto Academy   [academy]", "Mephisto MM V   [mm5]"}));
     EXPECT_EQ(names("polg"), (std::vector<std::string>{"Hegener + Glaser Polgar   [polgar]"}));
     EXPECT_EQ(names("").size(), 4u);
     EXPECT_EQ(names("").front(), "Hegener + Glaser Polgar   [polgar]");

@@ -37,12 +37,20 @@ const Readable READABLE[] = {
      {"glasgow", "-nowc"},
      "/games/kx/messchess/MessChess"},
     {"LF only, blanks and comments, a relative program",
-     "  @ECHO OFF\n\nrem the Milano\n:: still the Milano\nCD /d \"/cb dir/MessChess\"\n\"MessChess.exe\"  \"\"  x\"y z\"\n",
+     "  @ECHO OFF\n\nrem the Milano\n:: still the Milano\nCD /d \"/cb dir/MessChess\"\n\"MessChess.exe\"  \"\"  x\"y "
+     "z\"\n",
      "/cb dir/MessChess/MessChess.exe",
      {"", "xy z"},
      "/cb dir/MessChess"},
-    {"no cd: the folder it runs in; %% is one %", "\"/bin/tool\" 100%%\n", "/bin/tool", {"100%"}, "/games/kx/messchess"},
-    {"quoted metacharacters are text", "\"/bin/tool\" \"a&b|c<d>e^f\"\n", "/bin/tool", {"a&b|c<d>e^f"},
+    {"no cd: the folder it runs in; %% is one %",
+     "\"/bin/tool\" 100%%\n",
+     "/bin/tool",
+     {"100%"},
+     "/games/kx/messchess"},
+    {"quoted metacharacters are text",
+     "\"/bin/tool\" \"a&b|c<d>e^f\"\n",
+     "/bin/tool",
+     {"a&b|c<d>e^f"},
      "/games/kx/messchess"},
 };
 
@@ -108,7 +116,8 @@ TEST(BatchLaunch, RunsTheProgramLineAndKeepsScriptsAsTheyAre) {
     auto process = Process::start({ours, temp.path(), program_environment()});
     std::string output;
     char buffer[256];
-    while (const std::size_t got = process->read(ProcessStream::output, buffer, sizeof buffer)) output.append(buffer, got);
+    while (const std::size_t got = process->read(ProcessStream::output, buffer, sizeof buffer))
+        output.append(buffer, got);
     EXPECT_EQ(output, "two words x\n");
 
     const fs::path script = temp.path() / "script.bat";

@@ -34,7 +34,8 @@ using Environment = std::vector<std::string>;
 [[nodiscard]] Environment environment_with(std::string_view name, std::string_view value);
 
 struct ProcessStart {
-    std::filesystem::path program;  // run without arguments
+    // Run without arguments; POSIX runs a batch file by its program line (batch_launch.h).
+    std::filesystem::path program;
     std::filesystem::path working_directory;
     Environment environment;
 };
@@ -43,7 +44,8 @@ enum class ProcessStream { output, error };
 
 class Process {
 public:
-    // Throws std::system_error with the operating system's reason when the file cannot be started.
+    // Throws std::system_error with the operating system's reason when the file cannot be started,
+    // POSIX: BatchRefused for a batch file it cannot run without cmd.
     [[nodiscard]] static std::unique_ptr<Process> start(const ProcessStart& how);
 
     virtual ~Process() = default;

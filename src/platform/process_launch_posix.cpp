@@ -220,12 +220,14 @@ void close_pipe(Pipe& pipe) noexcept {
     close_fd(pipe.write);
 }
 
-WatchedChild launch_watched(const ProcessStart& how, ChildStreams streams) {
+WatchedChild launch_watched(const ProcessStart& how, ChildStreams streams, const std::vector<std::string>& arguments) {
     const std::filesystem::path program = std::filesystem::absolute(how.program);
     std::vector<char*> environment;
     for (const std::string& entry : how.environment) environment.push_back(const_cast<char*>(entry.c_str()));
     environment.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const long open_max = ::sysconf(_SC_OPEN_MAX);
 
     LaunchPipes pipes;
@@ -233,7 +235,7 @@ WatchedChild launch_watched(const ProcessStart& how, ChildStreams streams) {
     pipes.gate = make_pipe();
     pipes.report = make_pipe();
     const ChildPlan plan{program.c_str(),
-                         arguments,
+                         argv.data(),
                          environment.data(),
                          how.working_directory.empty() ? nullptr : how.working_directory.c_str(),
                          streams,

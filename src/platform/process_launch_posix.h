@@ -19,6 +19,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/process.h"
 
 namespace kx {
@@ -46,9 +49,10 @@ struct WatchedChild {
     int lifeline;   // our write end: closing it makes the watcher kill the group
 };
 
-// Starts `how.program` without arguments. Throws std::system_error with the system's reason when
+// Starts `how.program` with `arguments` after its own name. Throws std::system_error with the system's reason when
 // it cannot run (a missing or non-executable file, a missing folder, no processes left); then
 // nothing of it is left behind.
-[[nodiscard]] WatchedChild launch_watched(const ProcessStart& how, ChildStreams streams);
+[[nodiscard]] WatchedChild launch_watched(const ProcessStart& how, ChildStreams streams,
+                                          const std::vector<std::string>& arguments = {});
 
 }  // namespace kx

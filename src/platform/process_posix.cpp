@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/process.h"
+#include "platform/batch_launch.h"
 #include "platform/process_launch_posix.h"
 
 extern char** environ;
@@ -213,7 +214,11 @@ std::unique_ptr<Process> Process::start(const ProcessStart& how) {
         pipes.output = make_pipe();
         pipes.error = make_pipe();
         pipes.wake = make_pipe();
-        const WatchedChild child = launch_watched(how, {pipes.input.read, pipes.output.write, pipes.error.write});
+        // Our emulator batch files run without cmd: their program line is started directly.
+        const ProgramLine line = launch_line(how);
+        const WatchedChild child = launch_watched({line.program, line.working_directory, how.environment},
+                                                  {pipes.input.read, pipes.output.write, pipes.error.write},
+                                                  line.arguments);
         ::fcntl(pipes.wake.write, F_SETFL, O_NONBLOCK);
         return std::make_unique<PosixProcess>(child, std::exchange(pipes.input.write, -1),
                                               std::exchange(pipes.output.read, -1), std::exchange(pipes.error.read, -1),

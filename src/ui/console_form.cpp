@@ -35,6 +35,7 @@ constexpr int NOTES_ABOVE = 6;
 constexpr int KEYS_ABOVE = 14;
 constexpr int KEYS_BELOW = 14;
 constexpr double TITLE_POINTS = 9.0;
+constexpr double NOTE_POINTS = 8.0;
 
 QString _label_style(const std::string& colour) {
     return QString("QLabel { color: %1; background: transparent; }").arg(qstring(colour));
@@ -120,6 +121,12 @@ KeyCap* ConsoleForm::add_left_key(std::string_view caption, std::function<void()
     KeyCap* cap = make_key(caption, std::move(command), console_dialog::KEY_MIN_WIDTH);
     keys_row_->insertWidget(left_keys_++, cap);
     return cap;
+}
+
+QLabel* ConsoleForm::add_left_note(std::string_view text) {
+    QLabel* note = text_label(text, colours().MUTED, NOTE_POINTS);
+    keys_row_->insertWidget(left_keys_++, note, 0, Qt::AlignVCenter);
+    return note;
 }
 
 QLabel* ConsoleForm::add_row_title(int row, std::string_view text) {

@@ -65,6 +65,8 @@ protected:
     // A key at the left end of that row, after the left keys added before it.
     KeyCap* add_left_key(std::string_view caption, std::function<void()> command, bool is_default = false);
 
+    // A muted note in the row of keys, after the left keys added before it.
+    QLabel* add_left_note(std::string_view text);
     // The row title in column 0 of `row`.
     QLabel* add_row_title(int row, std::string_view text);
     // A line of text in the panel: `colour` and "Lucida Console" at `points`.

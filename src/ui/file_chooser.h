@@ -18,6 +18,8 @@ struct FileQuestion {
     std::string filters;  // Qt's filter list, ";;" between types
     bool save = false;    // a file to write, which may not exist yet
     std::string default_suffix;  // added to a typed name without one (save dialogs)
+    bool folder = false;         // an existing folder rather than a file
+    std::filesystem::path start_in{};  // the folder it opens in; empty: the toolkit's choice
 };
 using FileChooser = std::function<std::optional<std::filesystem::path>(const FileQuestion&)>;
 

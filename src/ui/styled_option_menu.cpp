@@ -1,7 +1,9 @@
 #include "ui/styled_option_menu.h"
 
+#include <QGridLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QWidgetAction>
 
 #include "render/qt_text.h"
 #include "render/console_fonts.h"
@@ -33,6 +35,14 @@ QString _key_style(const QuellonPalette& p) {
         .arg(qstring(p.CONTROL_ACTIVE));
 }
 
+// An entry of a menu in columns: a flat key that looks like a menu line.
+QString _entry_style(const QuellonPalette& p) {
+    return QString(
+               "QToolButton { background: transparent; color: %1; border: none; padding: 3px 14px; text-align: left; }"
+               "QToolButton:hover, QToolButton:focus { background: %2; color: %1; }")
+        .arg(qstring(p.IVORY), qstring(p.OCHRE));
+}
+
 QString _menu_style(const QuellonPalette& p) {
     return QString(
                "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 0px; }"
@@ -58,6 +68,7 @@ StyledOptionMenu::StyledOptionMenu(QWidget* parent, std::vector<std::string> cho
     menu_ = new QMenu(this);
     menu_->setFont(console_font("Lucida Console", MENU_POINTS));
     menu_->setStyleSheet(_menu_style(p));
+    entry_style_ = _entry_style(p);
     for (const std::string& choice : choices_) {
         QAction* action = menu_->addAction(qstring(choice));
         connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
@@ -83,6 +94,37 @@ void StyledOptionMenu::choose(const std::string& entry) {
         return;
     }
     if (std::optional<std::string> value = found->second()) set_value(std::move(*value));
+}
+
+void StyledOptionMenu::set_columns(std::size_t columns) {
+    const QList<QAction*> entries = menu_->actions();
+    if (columns <= 1 || entries.isEmpty()) return;
+    const std::size_t share = (static_cast<std::size_t>(entries.size()) + columns - 1) / columns;
+    // A menu breaks into columns only at the screen's height, so the entries become keys on a grid; the
+    // actions stay, hidden, and the keys trigger them.
+    auto* grid_widget = new QWidget(menu_);
+    auto* grid = new QGridLayout(grid_widget);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAction* action = entries[i];
+        auto* key = new QToolButton(grid_widget);
+        key->setText(action->text());
+        key->setFont(menu_->font());
+        key->setStyleSheet(entry_style_);
+        key->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(key, &QToolButton::clicked, this, [this, action] {
+            menu_->hide();
+            action->trigger();
+        });
+        const auto place = static_cast<std::size_t>(i);
+        grid->addWidget(key, static_cast<int>(place % share), static_cast<int>(place / share));
+        action->setVisible(false);
+    }
+    auto* holder = new QWidgetAction(menu_);
+    holder->setDefaultWidget(grid_widget);
+    menu_->addAction(holder);
 }
 
 QAction* StyledOptionMenu::entry(std::string_view text) const {

@@ -37,6 +37,10 @@ public:
     using EntryAction = std::function<std::optional<std::string>()>;
     void set_entry_action(std::string_view entry, EntryAction action);
 
+    // Lays the entries out in `columns` columns, a new one after each share of them (the entries
+    // divided by the columns, rounded up), read top to bottom and then left to right.
+    void set_columns(std::size_t columns);
+
     // What choosing an entry does: its action, or the entry itself becomes the value.
     void choose(const std::string& entry);
     [[nodiscard]] QMenu* drop_menu() const { return menu_; }
@@ -54,6 +58,7 @@ private:
     std::map<std::string, EntryAction, std::less<>> actions_;
     QMenu* menu_;
     std::string indicator_colour_;
+    QString entry_style_;
 };
 
 }  // namespace kx

@@ -4,6 +4,12 @@
 # "messchess" folder and a CB-Emu ini file our old batch files changed wait for the start-up repairs.
 # The user clicks 1. e4: while the machine thinks, the console hands it its INFO keys through the
 # command file, the LCD shows what the machine shows and its INFO readings, and the machine answers.
+# Then, from a fresh user data folder without a CB-Emu folder, the computers as a user meets them:
+# a CB-Emu folder built here (the fake emulator as MessChess.exe, a machine list, a levels file);
+# ENGINE, MALVERIN'S CHOICE, the notice, YOUR CB-EMU FOLDER, Mephisto Milano, USE: our batch file is
+# written, run without cmd, and the machine answers 1. e4; UCI OPTIONS, FORMS, a level with its
+# placeholder overtyped, APPLY sends it; CHESS COMPUTERS, filter "Mephisto", IMPORT SELECTED keeps
+# them, and after a restart SAVED ENGINES has them.
 # Screenshots stay in the output folder.
 # Usage: chess_computers.sh <kelmorathix executable> <output folder>
 set -euo pipefail
@@ -32,6 +38,147 @@ shot() { import -window root "$out/$1.png"; }
 changed() { (($(differs "$@") > 80)); }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
+
+source "$(dirname "$0")/../support/e2e_keys.sh"
+
+# The second run: its own user data folder and CB-Emu folder.
+cb_emu="$out/CB-Emu-2"
+data2="$out/appdata2/KELMORATHIX"
+settings2="$data2/engine_config.json"
+mkdir -p "$data2" "$cb_emu/MessChess/Hiarcs" "$cb_emu/level"
+cp "$bin_dir/fake_emulator" "$cb_emu/MessChess/MessChess.exe"
+cat >"$cb_emu/MessChess/Hiarcs/MessChess.lst" <<LST
+milano; milano; Mephisto Milano
+mm5; mm5; Mephisto MM V
+glasgow; glasgow; Mephisto III-S Glasgow
+academy; academy; Mephisto Academy
+cexpert; cexpert; Novag Constellation Expert
+sfortee; sfortee; Novag Super Forte
+LST
+printf '#milano#\r\nLevels:\r\nNORMAL m:ss      seconds a move\r\nINFINITE         analysis\r\n' >"$cb_emu/level/Levels.txt"
+saved_names() { python3 -c 'import json,sys; print("|".join(e["name"] for e in json.load(open(sys.argv[1])).get("engines", [])))' "$settings2"; }
+
+computers_from_the_dialogs() {
+  export LOCALAPPDATA="$out/appdata2" FAKE_EMULATOR_LOG="$out/emulator.log"
+  local log2="$data2/kelmorathix.log"
+  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+  window() {  # waits for the window titled $1, keeps its place in dx dy dw dh and a screenshot $2
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
+    sleep 0.5
+    shot "$2"
+    window_shot="$out/$2.png"
+  }
+  press_bottom_key() {
+    local x
+    x=$(key_at "$1" "$window_shot" "$dx" $((dy + dh - 34)) "$dw") || true
+    [[ -n $x ]] || fail "no key $1 in the bottom row of $window_shot"
+    press "$x" $((dy + dh - 34))
+  }
+  press_left_key() {
+    local y
+    y=$(key_at "$1" "$window_shot" $((dx + 30)) "$dy" "$dh" down) || true
+    [[ -n $y ]] || fail "no key $1 down the left of $window_shot"
+    press $((dx + 30)) "$y"
+  }
+  closed() {
+    for _ in $(seq $(($2 * 10))); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  start_console() {
+    "$program" &
+    pid=$!
+    xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
+    wait_for_board "$out/$1.png"
+    side=$board_side left=$board_left top=$board_top square=$((board_side / 8))
+    deck_y=$((board_top + board_side * 638 / 502))
+    engine_key_x=$((board_left + board_side * 162 / 502))
+    settings_key_x=$((board_left + board_side * 222 / 502))
+  }
+  # SELECT ENGINE's keys down the left: the four engines, BROWSE UCI ENGINE, MALVERIN'S CHOICE,
+  # CHESS COMPUTERS, SAVED ENGINES (n), RESET STANDARD ENGINE TO TREVA96.
+  select_engine() {
+    press "$engine_key_x" "$deck_y"
+    window "SELECT ENGINE" "$1-select_engine"
+    press_left_key "$2"
+  }
+
+  # 1. MALVERIN'S CHOICE asks for the CB-Emu folder once, then starts the Milano from our batch file.
+  start_console computers-start
+  select_engine computers 6
+  sleep 1.5; shot computers-notice
+  xdotool key Return
+  window "YOUR CB-EMU FOLDER" computers-folder_chooser
+  xdotool type "$cb_emu"
+  xdotool key Return
+  window "MALVERIN'S CHOICE" computers-malverins_choice
+  [[ $(python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("cb_emu_dir"))' "$settings2") == "$cb_emu" ]] ||
+    fail "the CB-Emu folder was not stored: $(cat "$settings2")"
+  xdotool key Down Down
+  sleep 0.3; shot computers-milano_selected
+  xdotool key Return
+  closed "MALVERIN'S CHOICE" 5 || fail "USE did not close MALVERIN'S CHOICE"
+  closed "STARTING ENGINE" 60 || fail "the Milano did not start"
+  grep -q -- '-pluginspath' "$data2/messchess/milano.bat" || fail "no batch file for the Milano: $(ls "$data2/messchess")"
+  grep -qx uci "$FAKE_EMULATOR_LOG" || fail "the batch file did not start the emulator"
+  [[ -z $(saved_names) ]] || fail "USE without the standard-engine box kept a saved engine: $(saved_names)"
+  sleep 0.5; shot computers-milano_started
+  xdotool mousemove $((left + 4 * square + square / 2)) $((top + 6 * square + square / 2)) click 1; sleep 0.3
+  xdotool mousemove $((left + 4 * square + square / 2)) $((top + 4 * square + square / 2)) click 1
+  for _ in $(seq 60); do grep -q '^go' "$FAKE_EMULATOR_LOG" && break; sleep 0.25; done
+  grep -q '^position startpos moves e2e4' "$FAKE_EMULATOR_LOG" || fail "the Milano was not told 1. e4: $(tail -3 "$FAKE_EMULATOR_LOG")"
+  sleep 4; shot computers-milano_answered
+  changed computers-milano_started computers-milano_answered "${side}x${side}+${left}+${top}" ||
+    fail "the Milano did not answer 1. e4"
+
+  # 2. UCI OPTIONS: FORMS beside Level; its first form, the placeholder overtyped, APPLY.
+  press "$settings_key_x" "$deck_y"
+  window "ENGINE SETTINGS" computers-engine_settings
+  press_bottom_key 2
+  window "UCI OPTIONS" computers-uci_options
+  xdotool key Tab space
+  sleep 0.5; shot computers-forms_menu
+  xdotool key Down Return
+  sleep 0.3
+  xdotool type "0:15"
+  shot computers-level_typed
+  press_bottom_key 1
+  closed "UCI OPTIONS" 5 || fail "APPLY did not close UCI OPTIONS"
+  for _ in $(seq 40); do grep -q '^setoption name Level' "$FAKE_EMULATOR_LOG" && break; sleep 0.25; done
+  grep -qx 'setoption name Level value NORMAL 0:15' "$FAKE_EMULATOR_LOG" ||
+    fail "the level from FORMS was not sent: $(grep setoption "$FAKE_EMULATOR_LOG")"
+
+  # 3. CHESS COMPUTERS: the Mephisto machines, IMPORT SELECTED.
+  select_engine computers 7
+  window "CHESS COMPUTERS" computers-chess_computers
+  xdotool type "Mephisto"
+  xdotool key Tab ctrl+a
+  sleep 0.3; shot computers-mephisto_filtered
+  press_bottom_key 2
+  closed "CHESS COMPUTERS" 5 || fail "IMPORT SELECTED did not close CHESS COMPUTERS"
+  [[ $(saved_names) == "Mephisto Academy|Mephisto III-S Glasgow|Mephisto Milano|Mephisto MM V" ]] ||
+    fail "the Mephisto machines were not imported: $(saved_names)"
+  close_console
+
+  # 4. After a restart SAVED ENGINES lists them.
+  start_console computers-restart
+  select_engine restart 8
+  window "SAVED ENGINES" computers-saved_engines
+  [[ $(saved_names) == "Mephisto Academy|Mephisto III-S Glasgow|Mephisto Milano|Mephisto MM V" ]] ||
+    fail "the saved computers did not survive the restart: $(saved_names)"
+  for machine in academy glasgow milano mm5; do
+    [[ -f "$data2/messchess/$machine.bat" ]] || fail "no batch file for $machine"
+  done
+  press_bottom_key 6
+  closed "SAVED ENGINES" 5 || fail "CLOSE did not close SAVED ENGINES"
+  close_console
+  grep -q "main loop ended, exiting" "$log2" || fail "the second program did not end as it should"
+}
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   "$program" &
@@ -66,8 +213,9 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   sleep 3; shot answered
   changed thinking_1 answered "${side}x${side}+${left}+${top}" || fail "the machine did not answer 1. e4"
   close_console
+  computers_from_the_dialogs
   exit
 fi
-INSIDE_XVFB=1 timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+INSIDE_XVFB=1 timeout 480 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 grep -q "main loop ended, exiting" "$log" || fail "the program did not end as it should"
-echo "the old batch file and ini file were repaired at start; the Milano got its INFO keys while it thought, the LCD followed them, and it answered 1. e4; screenshots in $out"
+echo "the old batch file and ini file were repaired at start; the Milano got its INFO keys while it thought, the LCD followed them, and it answered 1. e4; MALVERIN'S CHOICE found the CB-Emu folder and started the Milano from our batch file, FORMS set its level, and the imported Mephisto machines were saved engines after a restart; screenshots in $out"

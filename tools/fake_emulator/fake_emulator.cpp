@@ -8,18 +8,24 @@
 // evaluation live once ":KEY1_3" and ":KEY2_3" were pressed; "conchess" lights its piece LEDs
 // and the expected line's squares after "?" (":IN.0" 8) until OFF (":IN.0" 1); "renaissance"
 // shows its evaluation in its segment line; "analyst" adds depth and best move to watched bytes.
+// Every command received is appended to the file FAKE_EMULATOR_LOG names, when it is set.
 // Faults on demand: --bestmove TEXT answers that instead of the move, --newgame-ms N makes
 // "ucinewgame" take that long, --deaf never reads the command file.
 //
 //   fake_emulator [--display 7seg|14seg|16seg|lcd|leds|seglcd] [--descending] [--think-ms N]
 //                 [--machine milano|mm5|conchess|renaissance|analyst] [--bestmove TEXT]
 //                 [--newgame-ms N] [--deaf]
+//
+// Started as a batch file starts the emulator (the machine key first, then the emulator's own
+// flags, which it passes over), a key that is one of its machines selects that machine and its
+// display, so a copy named MessChess.exe stands in for the emulator of a CB-Emu folder.
 
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -179,12 +185,15 @@ private:
     // --- UCI ---------------------------------------------------------------------------------
 
     bool command(const std::string& line) {
+        if (const char* log = std::getenv("FAKE_EMULATOR_LOG")) std::ofstream(log, std::ios::app) << line << '\n';
         std::istringstream words(line);
         std::string word;
         words >> word;
         if (word == "uci") {
             say("id name Fake Emulator (" + options_.display + ")");
             say("id author KELMORATHIX tests");
+            // The chessengine plugin's own option: the machine's level as its manual writes it.
+            say("option name Level type string default NORMAL 0:05");
             say("uciok");
         } else if (word == "isready") {
             say("readyok");
@@ -544,8 +553,27 @@ private:
 }  // namespace
 }  // namespace fake
 
+namespace fake {
+namespace {
+
+// The machines a leading machine key selects, with the display each shows.
+constexpr std::array<std::pair<const char*, const char*>, 5> MACHINE_DISPLAYS{{
+    {"milano", "lcd"}, {"mm5", "7seg"}, {"conchess", "7seg"}, {"renaissance", "seglcd"}, {"analyst", "seglcd"}}};
+
+void take_machine_key(Options& options, const std::string& key) {
+    for (const auto& [machine, display] : MACHINE_DISPLAYS)
+        if (key == machine) {
+            options.machine = machine;
+            options.display = display;
+        }
+}
+
+}  // namespace
+}  // namespace fake
+
 int main(int argc, char** argv) {
     fake::Options options;
+    if (argc > 1 && argv[1][0] != '-') fake::take_machine_key(options, argv[1]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--display" && i + 1 < argc) options.display = argv[++i];

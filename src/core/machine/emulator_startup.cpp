@@ -11,13 +11,6 @@
 
 namespace kx {
 
-namespace {
-
-constexpr const char* MESSCHESS_FOLDER = "messchess";
-constexpr const char* MAME_PLUGIN_FOLDER = "mame_plugin";
-
-}  // namespace
-
 void repair_emulator_files(const std::filesystem::path& messchess_folder, const std::filesystem::path& plugin_root,
                            const std::optional<std::filesystem::path>& cb_emu_dir) {
     try {

@@ -8,6 +8,10 @@
 
 namespace kx {
 
+// The user data folder's folder of batch files, and the program data folder's display plugin root.
+inline constexpr const char* MESSCHESS_FOLDER = "messchess";
+inline constexpr const char* MAME_PLUGIN_FOLDER = "mame_plugin";
+
 // `messchess_folder`: the user data folder's "messchess"; `cb_emu_dir`: the setting, if any.
 void repair_emulator_files(const std::filesystem::path& messchess_folder, const std::filesystem::path& plugin_root,
                            const std::optional<std::filesystem::path>& cb_emu_dir);

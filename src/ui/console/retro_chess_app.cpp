@@ -11,8 +11,10 @@
 #include "core/console/smoke_test.h"
 #include "core/console/window_geometry.h"
 #include "core/engine/engine_adapter.h"
+#include "core/engine/chess_computers.h"
 #include "core/engine/standard_engine.h"
 #include "core/game/game_session.h"
+#include "core/museum/articles.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
@@ -23,6 +25,7 @@
 #include "ui/control_deck.h"
 #include "ui/engine_display/engine_display_view.h"
 #include "ui/engine_display/engine_output_box.h"
+#include "ui/computers/computers_view.h"
 #include "ui/engines/engines_view.h"
 #include "ui/games/games_view.h"
 #include "ui/museum/museum_view.h"
@@ -69,7 +72,8 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
     pieces_ = std::make_unique<PieceTheme>();
     delivered_ = delivered_engine_paths();
     // The settings file is read once for all that start-up restores from it.
-    const Json settings = read_engine_config(settings_path_);
+    Json settings = read_engine_config(settings_path_);
+    if (standard_engine_from_bundle(settings, edition_emulator_folder())) (void)write_engine_config(settings_path_, settings);
     const Json ui = _ui_section(settings);
     if (start == StandardEngineStart::at_once) {
         StartedEngine started = start_standard_engine(settings, delivered_);
@@ -95,7 +99,17 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
         std::make_unique<EnginesView>(this, *session_, settings_path_, delivered_,
                                       EnginesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
                                                          [this] { play_->apply_session_events(); },
-                                                         {}});
+                                                         [this](bool curated, bool remember) {
+                                                             computers_->open(curated, remember);
+                                                         }});
+    computers_ = std::make_unique<ComputersView>(
+        this, settings_path_,
+        ComputerPlaces{edition_emulator_folder(), user_batch_place(), packaged_data_directory() / PORTRAIT_FILE},
+        ComputersView::Hooks{[this](const std::string& text) { play_->set_status(text); },
+                             [this](const EngineSpec& entry, bool remember) {
+                                 engines_->activate_engine(entry.path, remember, entry);
+                             },
+                             [this] { return session_->engine().entry ? session_->engine().entry->name : std::nullopt; }});
     games_ = std::make_unique<GamesView>(this, *session_,
                                          GamesView::Hooks{[this](const std::string& text) { play_->set_status(text); },
                                                           [this] { play_->apply_session_events(); }});

@@ -21,6 +21,7 @@
 namespace kx {
 
 class EngineDisplayView;
+class ComputersView;
 class EnginesView;
 class GamesView;
 class MuseumView;
@@ -75,6 +76,7 @@ public:
     [[nodiscard]] EngineDisplayView& engine_display() { return *engine_display_; }
     [[nodiscard]] PanelFitter& panel() { return *panel_; }
     [[nodiscard]] EnginesView& engines() { return *engines_; }
+    [[nodiscard]] ComputersView& computers() { return *computers_; }
     [[nodiscard]] GamesView& games() { return *games_; }
     [[nodiscard]] SetupView& setup() { return *setup_; }
     [[nodiscard]] TeacherView& teacher() { return *teacher_; }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<PlayView> play_;
     std::unique_ptr<EngineDisplayView> engine_display_;
     std::unique_ptr<EnginesView> engines_;
+    std::unique_ptr<ComputersView> computers_;
     std::unique_ptr<GamesView> games_;
     std::unique_ptr<SetupView> setup_;
     std::unique_ptr<TeacherView> teacher_;

@@ -4,11 +4,13 @@
 
 #include "core/base/diagnostic_log.h"
 #include "core/base/text_helpers.h"
+#include "core/engine/chess_computers.h"
 #include "core/engine/engine_adapter.h"
 #include "core/engine/opening_book_check.h"
 #include "core/engine/standard_engine.h"
 #include "core/engine/treva_book.h"
 #include "core/game/game_session.h"
+#include "core/machine/machine_levels.h"
 #include "platform/on_screen_keyboard.h"
 #include "ui/console_dialog.h"
 #include "ui/engines/saved_engines_dialog.h"
@@ -110,6 +112,10 @@ void EnginesView::select_engine() {
                        {"OSTLINDER", delivered_.ostlinder}};
     setup.saved_engines = static_cast<int>(entries(settings).size());
     setup.computers_available = static_cast<bool>(hooks_.open_computers);
+    if (edition_emulator_folder())
+        setup.emulator = EmulatorInstallation::delivered;
+    else if (stored_cb_emu(settings))
+        setup.emulator = EmulatorInstallation::users_own;
     const auto choice = ask_select_engine(window_, setup);
     if (!choice) return;
     using Kind = SelectEngineChoice::Kind;
@@ -284,6 +290,8 @@ void EnginesView::open_uci_options() {
     setup.press_button = [this](const std::string& name) { _press_uci_button(name); };
     setup.save_as = [this, &shown](const std::vector<OptionValue>& values) { return _save_as_engine(shown, values); };
     if (osk_available()) setup.open_keyboard = [this] { _status(show_osk() ? KEYBOARD_OPENED : NO_KEYBOARD); };
+    setup.level_forms = level_presets(shown.adapter->exe_path(), session_.engine().own_pace(),
+                                      known_emulator_folder(read_engine_config(settings_path_)));
     const auto values = ask_uci_options(window_, std::move(setup));
     if (values) _apply_uci_options(shown, *values);
 }

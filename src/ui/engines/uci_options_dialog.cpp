@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -71,7 +72,9 @@ UciOptionsDialog::UciOptionsDialog(QWidget* parent, UciOptionsSetup setup)
         grid->addWidget(name, int(i), 0, Qt::AlignLeft | Qt::AlignVCenter);
         QWidget* control = _build_control(row, inner);
         controls_.push_back(control);
-        grid->addWidget(control, int(i), 1, Qt::AlignLeft | Qt::AlignVCenter);
+        QWidget* shown = row.level_presets && row.control == OptionControl::string
+                             ? _with_level_forms(static_cast<QLineEdit*>(control), inner) : control;
+        grid->addWidget(shown, int(i), 1, Qt::AlignLeft | Qt::AlignVCenter);
     }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(int(setup_.rows.size()), 1);
@@ -144,6 +147,58 @@ QWidget* UciOptionsDialog::_build_control(const OptionRow& row, QWidget* parent)
     }, 0);
     key->setParent(parent);
     return key;
+}
+
+QWidget* UciOptionsDialog::_with_level_forms(QLineEdit* field, QWidget* parent) {
+    const LevelPresets& forms = setup_.level_forms;
+    if (forms.presets.empty() && forms.hint.empty()) return field;
+    const QuellonPalette& p = colours();
+    level_field_ = field;
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(px(2));
+    auto* line = new QHBoxLayout();
+    line->setSpacing(px(CONTROL_GAP));
+    field->setParent(holder);
+    line->addWidget(field);
+    if (!forms.presets.empty()) {
+        std::vector<std::string> labels;
+        for (const LevelPreset& preset : forms.presets) labels.push_back(preset.label);
+        forms_ = new StyledOptionMenu(holder, labels, FORMS_KEY, &p);
+        forms_->setObjectName("forms");
+        // A form goes into the field; the key keeps its caption.
+        for (const LevelPreset& preset : forms.presets)
+            forms_->set_entry_action(preset.label, [this, value = preset.value]() -> std::optional<std::string> {
+                choose_level_form(value);
+                return std::nullopt;
+            });
+        forms_->set_columns(preset_columns(forms.presets.size()));
+        line->addWidget(forms_);
+    }
+    line->addStretch(1);
+    column->addLayout(line);
+    level_hint_ = console_label(holder, forms.hint, p.MUTED, RANGE_POINTS);
+    level_hint_->setObjectName("level_hint");
+    level_hint_->setWordWrap(true);
+    // As wide as the field and FORMS, and as tall as its wrapped lines: the form's first height is
+    // fitted before the label would wrap.
+    const int hint_width =
+        field->sizeHint().width() + (forms_ ? px(CONTROL_GAP) + forms_->sizeHint().width() : 0);
+    level_hint_->setFixedWidth(hint_width);
+    level_hint_->setMinimumHeight(level_hint_->heightForWidth(hint_width));
+    column->addWidget(level_hint_);
+    return holder;
+}
+
+void UciOptionsDialog::choose_level_form(const std::string& value) {
+    if (!level_field_) return;
+    level_field_->setText(qstring(value));
+    level_field_->setFocus();
+    if (const auto span = placeholder_span(value))
+        level_field_->setSelection(static_cast<int>(span->first), static_cast<int>(span->second - span->first));
+    else
+        level_field_->end(false);
 }
 
 std::vector<OptionValue> UciOptionsDialog::read() const {

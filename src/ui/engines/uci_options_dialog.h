@@ -17,12 +17,17 @@
 #include <vector>
 
 #include "core/engine/uci_option_form.h"
+#include "core/machine/machine_levels.h"
 #include "ui/console_form.h"
 
+class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
 namespace kx {
+
+class StyledOptionMenu;
 
 inline constexpr const char* UCI_OPTIONS_TITLE = "UCI OPTIONS";
 inline constexpr int OPTIONS_FORM_WIDTH = 680;
@@ -32,6 +37,7 @@ inline constexpr int OPTIONS_SCREEN_MARGIN = 300;
 inline constexpr int OPTION_NAME_CHARS = 26;
 inline constexpr int SPIN_FIELD_CHARS = 9;
 inline constexpr int STRING_FIELD_CHARS = 34;
+inline constexpr const char* FORMS_KEY = "FORMS";
 
 // Fitted to the laid-out form: its height plus 4, at least 120, at most the screen less 300.
 [[nodiscard]] int fitted_form_height(int form_height, int screen_height);
@@ -47,6 +53,8 @@ struct UciOptionsSetup {
     std::function<bool(const std::vector<OptionValue>& values)> save_as;
     // KEYBOARD: the system's on-screen keyboard; no key without it.
     std::function<void()> open_keyboard;
+    // An emulated computer's levels: FORMS beside its Level field and the hint under it.
+    LevelPresets level_forms;
 };
 
 class UciOptionsDialog : public ConsoleForm {
@@ -66,6 +74,10 @@ public:
     // What APPLY answered.
     [[nodiscard]] const std::optional<std::vector<OptionValue>>& applied() const { return applied_; }
     [[nodiscard]] QWidget* control(std::size_t row) const { return controls_.at(row); }
+    // FORMS: the Level field takes the preset's value with its first placeholder selected.
+    void choose_level_form(const std::string& value);
+    [[nodiscard]] StyledOptionMenu* forms_key() const { return forms_; }
+    [[nodiscard]] QLabel* level_hint() const { return level_hint_; }
     [[nodiscard]] QScrollArea* form() const { return form_; }
 
 protected:
@@ -74,11 +86,16 @@ protected:
 
 private:
     QWidget* _build_control(const OptionRow& row, QWidget* parent);
+    // The Level field with FORMS and the hint, when the engine is a computer with levels to offer.
+    QWidget* _with_level_forms(QLineEdit* field, QWidget* parent);
     void _scroll_by_wheel(int angle_delta);
 
     UciOptionsSetup setup_;
     QScrollArea* form_ = nullptr;
     std::vector<QWidget*> controls_;
+    QLineEdit* level_field_ = nullptr;
+    StyledOptionMenu* forms_ = nullptr;
+    QLabel* level_hint_ = nullptr;
     int wheel_rest_ = 0;
     std::optional<std::vector<OptionValue>> applied_;
 };

@@ -13,6 +13,8 @@
 #include "core/base/app_config.h"
 #include "core/base/app_paths.h"
 #include "core/base/diagnostic_log.h"
+#include "core/machine/batch_files.h"
+#include "core/machine/machine_list.h"
 #include "platform/private_temp.h"
 #include "platform/process.h"
 #include "platform/user_paths.h"
@@ -124,6 +126,50 @@ TEST(Win32Process, ABatchFileRunsInTheCommandInterpreter) {
     auto child = Process::start({batch, folder.path(), environment_with("KELMORATHIX_COMMANDS", "C:\\kx\\c.txt")});
     EXPECT_EQ(read_all(*child, ProcessStream::output), "batch C:\\kx\\c.txt\n");
     EXPECT_EQ(child->wait_for_exit(std::chrono::seconds(20)), 3);
+}
+
+// The batch files written for a chess computer, run by the command interpreter: the emulator starts
+// in its own folder with the machine's arguments, the headless flags and the display plugin, from a
+// user's CB-Emu (the plugin folders named) and from an edition's folder (its own "%~dp0").
+TEST(Win32Process, OurComputerBatchFilesStartTheEmulatorAsWritten) {
+    const TempFolder folder(L"kx wine computers");
+    const MachineRecord milano{"milano", "milano -cart x", "Mephisto Milano", "MessChess"};
+    const std::vector<std::string> headless = {"-video", "none", "-sound", "none", "-output", "console", "-nowc"};
+    const auto emulator_in = [&](const fs::path& root) {
+        fs::create_directories(root / "MessChess");
+        fs::copy_file(child_program(), root / "MessChess" / "MessChess.exe");
+    };
+    const auto run = [&](const fs::path& batch) {
+        set_variable("KX_CHILD_MODE", "arguments");
+        auto child = Process::start({batch, folder.path(), environment_with("KELMORATHIX_COMMANDS", "C:\\kx\\c.txt")});
+        std::vector<std::string> lines;
+        std::istringstream text(read_all(*child, ProcessStream::output));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        EXPECT_EQ(child->wait_for_exit(std::chrono::seconds(20)), 0);
+        return lines;
+    };
+    const auto expected = [&](std::vector<std::string> plugin, const fs::path& emulator_folder) {
+        std::vector<std::string> lines = {"arg=milano", "arg=-cart", "arg=x"};
+        for (const std::string& flag : headless) lines.push_back("arg=" + flag);
+        for (const std::string& word : plugin) lines.push_back("arg=" + word);
+        lines.push_back("folder=" + emulator_folder.string());
+        return lines;
+    };
+
+    const fs::path cb_emu = folder.path() / "CB Emu";
+    emulator_in(cb_emu);
+    const fs::path plugin_root = folder.path() / "data" / "mame_plugin";
+    const BatchWrite written = write_messchess_batch(folder.path() / "messchess", cb_emu, milano, plugin_root);
+    ASSERT_TRUE(written.path) << written.message;
+    const fs::path plugins = cb_emu / "MessChess" / "plugins";
+    EXPECT_EQ(run(*written.path), expected({"-pluginspath", plugins.string() + ";" + plugin_root.string(), "-plugin",
+                                            "chessengine,kelmorathix"},
+                                           cb_emu / "MessChess"));
+
+    const fs::path edition = folder.path() / "edition cb_emu";
+    emulator_in(edition);
+    std::ofstream(edition / "milano.bat", std::ios::binary) << messchess_bundle_batch_text(milano);
+    EXPECT_EQ(run(edition / "milano.bat"), expected({"-plugin", "chessengine,kelmorathix"}, edition / "MessChess"));
 }
 
 TEST(Win32Process, AMissingProgramThrowsTheSystemsReason) {

@@ -5,6 +5,8 @@
 //   grandchild  starts a "sleep" copy of itself outside any wait, writes that copy's process id to
 //               the file KX_CHILD_PID_FILE, then sleeps
 //   sleep       sleeps for a minute
+//   arguments   its arguments, one "arg=" line each, then the working folder (as an emulator that a
+//               batch file starts)
 #include <windows.h>
 
 #include <cstdlib>
@@ -31,6 +33,12 @@ int _echo() {
     return 7;
 }
 
+int _arguments(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) std::cout << "arg=" << argv[i] << std::endl;
+    std::cout << "folder=" << std::filesystem::current_path().string() << std::endl;
+    return 0;
+}
+
 int _grandchild() {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -51,9 +59,10 @@ int _grandchild() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
     const std::string mode = _variable("KX_CHILD_MODE");
     if (mode == "echo") return _echo();
+    if (mode == "arguments") return _arguments(argc, argv);
     if (mode == "grandchild") return _grandchild();
     if (mode == "sleep") {
         Sleep(60000);

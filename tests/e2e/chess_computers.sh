@@ -38,8 +38,8 @@ shot() { import -window root "$out/$1.png"; }
 changed() { (($(differs "$@") > 80)); }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
-
 source "$(dirname "$0")/../support/e2e_keys.sh"
+source "$(dirname "$0")/../support/e2e_windows.sh"
 
 # The second run: its own user data folder and CB-Emu folder.
 cb_emu="$out/CB-Emu-2"
@@ -61,55 +61,9 @@ saved_names() { python3 -c 'import json,sys; print("|".join(e["name"] for e in j
 computers_from_the_dialogs() {
   export LOCALAPPDATA="$out/appdata2" FAKE_EMULATOR_LOG="$out/emulator.log"
   local log2="$data2/kelmorathix.log"
-  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-  window() {  # waits for the window titled $1, keeps its place in dx dy dw dh and a screenshot $2
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
-    sleep 0.5
-    shot "$2"
-    window_shot="$out/$2.png"
-  }
-  press_bottom_key() {
-    local x
-    x=$(key_at "$1" "$window_shot" "$dx" $((dy + dh - 34)) "$dw") || true
-    [[ -n $x ]] || fail "no key $1 in the bottom row of $window_shot"
-    press "$x" $((dy + dh - 34))
-  }
-  press_left_key() {
-    local y
-    y=$(key_at "$1" "$window_shot" $((dx + 30)) "$dy" "$dh" down) || true
-    [[ -n $y ]] || fail "no key $1 down the left of $window_shot"
-    press $((dx + 30)) "$y"
-  }
-  closed() {
-    for _ in $(seq $(($2 * 10))); do
-      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-    return 1
-  }
-  start_console() {
-    "$program" &
-    pid=$!
-    xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
-    wait_for_board "$out/$1.png"
-    side=$board_side left=$board_left top=$board_top square=$((board_side / 8))
-    deck_y=$((board_top + board_side * 638 / 502))
-    engine_key_x=$((board_left + board_side * 162 / 502))
-    settings_key_x=$((board_left + board_side * 222 / 502))
-  }
-  # SELECT ENGINE's keys down the left: the four engines, BROWSE UCI ENGINE, MALVERIN'S CHOICE,
-  # CHESS COMPUTERS, SAVED ENGINES (n), RESET STANDARD ENGINE TO TREVA96.
-  select_engine() {
-    press "$engine_key_x" "$deck_y"
-    window "SELECT ENGINE" "$1-select_engine"
-    press_left_key "$2"
-  }
-
   # 1. MALVERIN'S CHOICE asks for the CB-Emu folder once, then starts the Milano from our batch file.
   start_console computers-start
+  side=$board_side left=$board_left top=$board_top square=$((board_side / 8))
   select_engine computers 6
   sleep 1.5; shot computers-notice
   xdotool key Return

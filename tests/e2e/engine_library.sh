@@ -35,57 +35,12 @@ if e.get("name") == sys.argv[2]), None)))' "$settings" "$1"
 }
 source "$(dirname "$0")/../support/e2e_board.sh"
 source "$(dirname "$0")/../support/e2e_keys.sh"
+source "$(dirname "$0")/../support/e2e_windows.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
-  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-  # Waits for a window of that exact title, sets dx, dy, dw, dh to its place and size, and keeps a
-  # screenshot of it as $2.
-  window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
-    sleep 0.5
-    shot "$2"
-    window_shot="$out/$2.png"
-  }
-  # Presses the Nth key of the window's bottom row, or of its column of keys down the left.
-  press_bottom_key() {
-    local x
-    x=$(key_at "$1" "$window_shot" "$dx" $((dy + dh - 34)) "$dw") || true
-    [[ -n $x ]] || fail "no key $1 in the bottom row of $window_shot"
-    press "$x" $((dy + dh - 34))
-  }
-  press_left_key() {
-    local y
-    y=$(key_at "$1" "$window_shot" $((dx + 30)) "$dy" "$dh" down) || true
-    [[ -n $y ]] || fail "no key $1 down the left of $window_shot"
-    press $((dx + 30)) "$y"
-  }
-  closed() {  # the window $1 goes within $2 seconds
-    for _ in $(seq $(($2 * 10))); do
-      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-    return 1
-  }
-  start_console() {
-    "$program" &
-    pid=$!
-    xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
-    wait_for_board "$out/$1.png"
-    # The deck's second row and the status line lie at fixed places beside the board at this size.
-    deck_y=$((board_top + board_side * 638 / 502))
-    engine_key_x=$((board_left + board_side * 162 / 502))
-    settings_key_x=$((board_left + board_side * 222 / 502))
+  start_library_console() {
+    start_console "$1"
     status_box="230x22+$((board_left + 717))+$((board_top - 75))"
-  }
-  # SELECT ENGINE's keys down the left: QUELLON, TREVA96, VANTROSK, OSTLINDER, BROWSE UCI ENGINE, the
-  # two computer keys, SAVED ENGINES (n), RESET STANDARD ENGINE TO TREVA96.
-  select_engine() {
-    press "$engine_key_x" "$deck_y"
-    window "SELECT ENGINE" "$1-select_engine"
-    press_left_key "$2"
   }
   watch_start() {  # the STARTING ENGINE window keeps moving until the engine is in
     window "STARTING ENGINE" "$1-starting_1"
@@ -107,7 +62,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
 
   # 1. TREVA96 from SELECT ENGINE; then a slow engine file from BROWSE UCI ENGINE.
   export FAKE_ENGINE_LOG="$out/engine-1.log"
-  start_console first
+  start_library_console first
   select_engine first 2
   closed "SELECT ENGINE" 5 || fail "TREVA96 did not close SELECT ENGINE"
   closed "STARTING ENGINE" 20 || fail "TREVA96 did not start"
@@ -146,7 +101,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   # 4. After a restart the saved engine is there: SET AS STANDARD, then USE starts it with its values.
   # SAVED ENGINES' keys: NEW, RENAME, REMOVE, USE, SET AS STANDARD, CLOSE.
   export FAKE_ENGINE_LOG="$out/engine-2.log"
-  start_console third
+  start_library_console third
   select_engine third 8
   window "SAVED ENGINES" third-saved_engines
   press_bottom_key 5
@@ -158,7 +113,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
 
   # 5. The next start plays with the standard engine Big hash and its values.
   export FAKE_ENGINE_LOG="$out/engine-3.log"
-  start_console fourth
+  start_library_console fourth
   # The standard engine starts on a worker behind the splash, and behind STARTING ENGINE when the
   # splash ends first: its values arrive a moment after the console stands.
   for _ in $(seq 100); do

@@ -19,14 +19,9 @@ shot() { import -window root "$out/$1.png"; }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
 source "$(dirname "$0")/../support/e2e_keys.sh"
+source "$(dirname "$0")/../support/e2e_windows.sh"
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
-  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-  window() {  # waits for the window titled $1 and keeps a screenshot as $2
-    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "no $1 window opened"
-    sleep 0.5
-    shot "$2"
-  }
   # The match panel's keys lie under its output boxes, the only VFD-black boxes left of the board
   # and above the deck: sets pause_x, stop_x and keys_y from the screenshot $1.
   find_panel_keys() {
@@ -43,14 +38,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     [[ -n $pause_x && -n $stop_x ]] || fail "no PAUSE MATCH and STOP MATCH keys on $1"
   }
 
-  "$program" &
-  pid=$!
-  xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
-  wait_for_board "$out/start.png"
-  # The deck's second row lies at a fixed place beside the board at this size: ENGINE, ENGINE
-  # SETTINGS, MATCH.
-  deck_y=$((board_top + board_side * 638 / 502))
-  match_key_x=$((board_left + board_side * 282 / 502))
+  start_console start
 
   # 1. ENGINE MATCH SETUP: TREVA96 and Quellon are the default players; the depth has the keyboard,
   # Tab leads to the time per move and on to the games.

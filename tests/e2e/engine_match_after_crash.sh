@@ -19,22 +19,13 @@ mkdir -p "$LOCALAPPDATA/KELMORATHIX"
 shot() { import -window root "$out/$1.png"; }
 fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
+source "$(dirname "$0")/../support/e2e_keys.sh"
+source "$(dirname "$0")/../support/e2e_windows.sh"
 # games_in PGN: the games written whole (each game's moves end with its result).
 games_in() { grep -c '^\[Round ' "$1" || true; }
 results_in() { grep -cE '(1-0|0-1|1/2-1/2|\*)$' "$1" || true; }
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
-  press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-  start_console() {
-    "$program" &
-    pid=$!
-    xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
-    wait_for_board "$out/$1.png"
-    # The deck's second row lies at a fixed place beside the board at this size: ENGINE, ENGINE
-    # SETTINGS, MATCH.
-    deck_y=$((board_top + board_side * 638 / 502))
-    match_key_x=$((board_left + board_side * 282 / 502))
-  }
   # box_up: waits for a message box (it carries the program's title: a second window of that name).
   box_up() {
     for _ in $(seq 1200); do
@@ -47,8 +38,7 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   # 1. Three games at 0.2 s a move; SIGKILL once the first is written.
   start_console start
   press "$match_key_x" "$deck_y"
-  timeout 15 xdotool search --sync --onlyvisible --name '^ENGINE MATCH SETUP$' >/dev/null || fail "no ENGINE MATCH SETUP"
-  sleep 0.5
+  window "ENGINE MATCH SETUP" setup
   xdotool key Tab ctrl+a type 0.2
   xdotool key Tab Tab Tab Tab Tab ctrl+a
   xdotool type 3

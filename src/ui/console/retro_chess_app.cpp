@@ -73,7 +73,8 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
     delivered_ = delivered_engine_paths();
     // The settings file is read once for all that start-up restores from it.
     Json settings = read_engine_config(settings_path_);
-    if (standard_engine_from_bundle(settings, edition_emulator_folder())) (void)write_engine_config(settings_path_, settings);
+    const auto edition = edition_emulator_folder();
+    if (standard_engine_from_bundle(settings, edition)) (void)write_engine_config(settings_path_, settings);
     const Json ui = _ui_section(settings);
     if (start == StandardEngineStart::at_once) {
         StartedEngine started = start_standard_engine(settings, delivered_);
@@ -104,7 +105,7 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
                                                          }});
     computers_ = std::make_unique<ComputersView>(
         this, settings_path_,
-        ComputerPlaces{edition_emulator_folder(), user_batch_place(), packaged_data_directory() / PORTRAIT_FILE},
+        ComputerPlaces{edition, user_batch_place(), packaged_data_directory() / PORTRAIT_FILE},
         ComputersView::Hooks{[this](const std::string& text) { play_->set_status(text); },
                              [this](const EngineSpec& entry, bool remember) {
                                  engines_->activate_engine(entry.path, remember, entry);

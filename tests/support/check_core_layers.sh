@@ -11,7 +11,7 @@ rank() {
     machine) echo 2 ;;
     engine) echo 3 ;;
     game) echo 4 ;;
-    match | console) echo 5 ;;
+    match | console | electronic_board) echo 5 ;;
     *) echo "unknown domain: $1" >&2; exit 2 ;;
   esac
 }

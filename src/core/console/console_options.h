@@ -24,7 +24,8 @@ inline constexpr std::array<std::string_view, 3> ENGINE_OUTPUT_VIEW_NAMES{"DISPL
 inline constexpr std::array<std::string_view, 2> MODE_CAPTIONS{"HUMAN VS ENGINE", "HUMAN VS HUMAN"};
 
 // The rows of the OPTIONS dialog. Choosing a button runs its section's action at once.
-enum class OptionSection { scheme, pieces, move_indicator, board_leds, mode, beep, notation, board_view };
+// The electronic board's row stands only where a board package is available.
+enum class OptionSection { scheme, pieces, move_indicator, board_leds, mode, beep, notation, board_view, electronic_board };
 struct OptionsDialogRow {
     OptionSection section;
     std::string_view title;

@@ -284,6 +284,7 @@ void GameSession::_finish_engine_move(const std::string& move, std::uint64_t gen
         _board_changed();
         _move_played(game_.last_move->from(), game_.last_move->to());
         _announce_result();
+        if (board_follower_) board_follower_->engine_moved(move);
     }
     engine_turn_running_ = false;
 }
@@ -304,6 +305,7 @@ void GameSession::_stop_running_search() {
 
 void GameSession::_engine_new_game() {
     _forget_coach();
+    _tell_board_game_changed();
     if (!engine_.adapter) return;
     engine_.adapter->clear_search();
     _emit(SessionEvent::Kind::engine_output);
@@ -327,6 +329,7 @@ bool GameSession::human_move(chess::Square from, chess::Square to, const std::st
     _board_changed();
     _move_played(from, to);
     _announce_result();
+    _tell_board_game_changed();
     maybe_engine_turn();
     return true;
 }
@@ -365,6 +368,7 @@ void GameSession::take_back() {
     _end_engine_turn();
     if (game_.take_back()) clock_.stopwatch_reset(!game_.move_history.empty());
     _board_changed();
+    _tell_board_game_changed();
     _follow_analysis();
 }
 
@@ -503,6 +507,7 @@ void GameSession::play_from_here(chess::Color side) {
     game_.san_history.resize(branch);
     game_.refresh_status();
     _board_changed();
+    _tell_board_game_changed();
     maybe_engine_turn();
 }
 
@@ -516,11 +521,13 @@ void GameSession::enter_setup() {
     _leave_live_game();
     before_setup_ = GameBeforeSetup{game_, game_headers_, replay_};
     _board_changed();
+    _tell_board_game_changed();
 }
 
 void GameSession::setup_edited(std::string_view status) {
     game_.last_move.reset();
     _board_changed();
+    _tell_board_game_changed();
     if (!status.empty()) _status(status);
 }
 
@@ -531,6 +538,7 @@ void GameSession::cancel_setup() {
     replay_ = before_setup_->replay;
     before_setup_.reset();
     _board_changed();
+    _tell_board_game_changed();
 }
 
 bool GameSession::commit_setup(chess::Color side) {

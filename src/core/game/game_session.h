@@ -27,6 +27,7 @@
 #include "core/base/app_config.h"
 #include "core/chess/pgn_game.h"
 #include "core/chess/types.h"
+#include "core/game/board_follower.h"
 #include "core/game/chess_game.h"
 #include "core/game/coach.h"
 #include "core/game/engine_control.h"
@@ -229,6 +230,10 @@ public:
     void leave_match();
     [[nodiscard]] bool match_running() const { return match_running_; }
 
+    // ---- A physical board that follows the game ----
+    // Told of every change of the position, the engine's moves and the teaching marks; null for none.
+    void set_board_follower(BoardFollower* follower) { board_follower_ = follower; }
+
     // ---- What the window's timers call ----
     void poll();
     void tick();
@@ -294,6 +299,9 @@ private:
     void _board_changed();
     void _move_played(chess::Square from, chess::Square to);
     void _emit(SessionEvent::Kind kind) { events_.push_back(SessionEvent{kind}); }
+    void _tell_board_game_changed() {
+        if (board_follower_) board_follower_->game_changed();
+    }
     void _claim_board(BoardClaim claim) {
         if (board_claim_hook_) board_claim_hook_(claim);
     }
@@ -379,6 +387,7 @@ private:
     bool match_running_ = false;
     std::optional<PlayMode> mode_before_match_;
     std::function<void(BoardClaim)> board_claim_hook_;
+    BoardFollower* board_follower_ = nullptr;
 
     bool analysis_on_ = false;
     bool analysis_interrupted_ = false;

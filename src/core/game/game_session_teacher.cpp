@@ -88,6 +88,7 @@ void GameSession::_show_hint(const std::string& move) {
     hint_lit_ = true;
     _status("HINT: " + chess::to_san(game_.board, *legal));
     _emit(SessionEvent::Kind::indicators);
+    if (board_follower_) board_follower_->show_hint(move);
 }
 
 void GameSession::_clear_hint() {
@@ -95,7 +96,9 @@ void GameSession::_clear_hint() {
     hint_squares_.reset();
     hint_until_ms_ = 0;
     hint_lit_ = false;
-    if (shown) _emit(SessionEvent::Kind::indicators);
+    if (!shown) return;
+    _emit(SessionEvent::Kind::indicators);
+    if (board_follower_) board_follower_->clear_indicators();
 }
 
 // ---- COACH ----
@@ -146,6 +149,7 @@ bool GameSession::_coach_check(const std::string& move, std::uint64_t generation
     coach_squares_ = std::pair(check.question->better.from(), check.question->better.to());
     coach_flash_since_ms_ = now_();
     coach_lit_ = true;
+    if (board_follower_) board_follower_->show_coach(chess::to_uci(check.question->better));
     _emit(SessionEvent::Kind::engine_output);
     _emit(SessionEvent::Kind::indicators);
     _board_changed();
@@ -169,7 +173,10 @@ void GameSession::_withdraw_question() {
     coach_squares_.reset();
     coach_flash_since_ms_ = 0;
     coach_lit_ = false;
-    if (flashing) _emit(SessionEvent::Kind::indicators);
+    if (flashing) {
+        _emit(SessionEvent::Kind::indicators);
+        if (board_follower_) board_follower_->clear_indicators();
+    }
     _emit(SessionEvent::Kind::engine_output);
 }
 
@@ -182,6 +189,7 @@ void GameSession::_coach_take_back() {
     _end_engine_turn();
     if (game_.take_back()) clock_.stopwatch_reset(!game_.move_history.empty());
     _board_changed();
+    _tell_board_game_changed();
     _status("MOVE TAKEN BACK: YOUR MOVE");
 }
 

@@ -15,6 +15,7 @@
 #include "core/engine/standard_engine.h"
 #include "core/game/game_session.h"
 #include "core/museum/articles.h"
+#include "platform/user_paths.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
@@ -23,6 +24,7 @@
 #include "ui/console/panel_fitter.h"
 #include "ui/console_dialog.h"
 #include "ui/control_deck.h"
+#include "ui/electronic_board/electronic_board_view.h"
 #include "ui/engine_display/engine_display_view.h"
 #include "ui/engine_display/engine_output_box.h"
 #include "ui/computers/computers_view.h"
@@ -149,9 +151,16 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
                            },
                            [this] { play_->draw_board(); }, [this] { play_->refresh_board(); },
                            [this] { show_about(this, settings_path_); }, [this] { engines_->open_engine_library(); },
-                           [this] { panel_->reset_layout(); }});
+                           [this] { panel_->reset_layout(); }, [this] { return eboard_->available(); },
+                           [this] { return eboard_->mode(); }, [this] { return eboard_->state_text(); },
+                           [this](const std::string& mode) { eboard_->set_electronic_board(mode); },
+                           [this] { eboard_->open_board_diagnostics(); }});
     cards_ = std::make_unique<PowerCardsView>(*this, pieces_.get());
     _restore_window_geometry(ui);
+    eboard_ = std::make_unique<ElectronicBoardView>(
+        this, *session_, settings_path_, user_data_directory(), running_program_path().parent_path(), ui,
+        ElectronicBoardView::Hooks{[this] { play_->apply_session_events(); }, [this] { engine_display_->schedule_render(); }});
+    engine_display_->set_board_header([this](int width) { return eboard_->header_row(width); });
     if (start == StandardEngineStart::on_worker)
         engines_->start_standard_engine(settings, [this](const std::string& warning) { _standard_engine_ready(warning); });
 }
@@ -186,6 +195,7 @@ std::optional<QRect> RetroChessApp::_board_box_on_screen() const {
 }
 
 RetroChessApp::~RetroChessApp() {
+    eboard_.reset();
     options_view_.reset();
     match_.reset();
     setup_.reset();
@@ -338,6 +348,7 @@ void RetroChessApp::close_application() {
     _save_window_geometry();
     cards_->stop_music();
     match_->shut_down();
+    eboard_->stop();
     engines_->shut_down();
     session_->shut_down();
     diagnostic_log("engine closed");
@@ -381,8 +392,7 @@ void RetroChessApp::_finish() {
 int RetroChessApp::run_smoke_test(const std::vector<std::string>& arguments) {
     const std::vector<std::filesystem::path> engines{delivered_.quellon, delivered_.treva96, delivered_.vantrosk,
                                                      delivered_.ostlinder};
-    // No electronic-board package ships with this edition, so no board is ever available.
-    const bool eboard_available = false;
+    const bool eboard_available = eboard_->available();
     const SmokeTestFindings findings = smoke_test_findings(
         required_data_files(packaged_data_directory()), engines,
         [](const std::filesystem::path& engine) { return EngineAdapter::validate_uci_engine(engine).success; },

@@ -21,6 +21,7 @@
 namespace kx {
 
 class EngineDisplayView;
+class ElectronicBoardView;
 class ComputersView;
 class EnginesView;
 class GamesView;
@@ -84,6 +85,7 @@ public:
     [[nodiscard]] MatchView& match() { return *match_; }
     [[nodiscard]] OptionsView& options_view() { return *options_view_; }
     [[nodiscard]] PowerCardsView& power_cards() { return *cards_; }
+    [[nodiscard]] ElectronicBoardView& electronic_board() { return *eboard_; }
     [[nodiscard]] const std::string& startup_warning() const { return startup_warning_; }
     [[nodiscard]] const ConsoleOptions& options() const { return options_; }
     [[nodiscard]] ConsoleWidgets& widgets() { return ui_; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<OptionsView> options_view_;
     std::unique_ptr<PanelFitter> panel_;
     std::unique_ptr<PowerCardsView> cards_;
+    std::unique_ptr<ElectronicBoardView> eboard_;
 
     ConsoleWidgets ui_;
     bool closed_ = false;

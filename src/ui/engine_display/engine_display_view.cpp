@@ -62,6 +62,7 @@ EngineDisplayData EngineDisplayView::data() const {
     EngineDisplayData data;
     data.engine_name = session_.engine_label();
     if (match_players_) data.match = match_players_();
+    data.board_header = board_header_;
     data.role = engine_role({.match_on_display = data.match.has_value(),
                              .analysis_on = session_.analysis_on(),
                              .human_vs_human = session_.play_mode() == PlayMode::human_vs_human,
@@ -90,6 +91,10 @@ EngineDisplayData EngineDisplayView::data() const {
 
 void EngineDisplayView::render() {
     if (ui_.engine_output) ui_.engine_output->render();
+}
+
+void EngineDisplayView::schedule_render() {
+    if (ui_.engine_output) ui_.engine_output->schedule_render();
 }
 
 void EngineDisplayView::update_keys() {

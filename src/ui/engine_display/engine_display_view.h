@@ -47,6 +47,10 @@ public:
     // While it answers two names, the display names the match's engines instead of the console's.
     using MatchPlayers = std::function<std::optional<std::pair<std::string, std::string>>()>;
     void set_match_players(MatchPlayers players) { match_players_ = std::move(players); }
+    // The electronic board's header row for a width, when it has one.
+    void set_board_header(std::function<std::optional<std::string>(int)> header) { board_header_ = std::move(header); }
+    // One redraw at the next idle moment; requests before it runs are absorbed.
+    void schedule_render();
 
     [[nodiscard]] const EngineDisplayControls& controls() const { return controls_; }
     [[nodiscard]] EngineDisplayData data() const;
@@ -65,6 +69,7 @@ private:
     std::optional<std::filesystem::path> settings_path_;
     std::function<std::string()> status_;
     MatchPlayers match_players_;
+    std::function<std::optional<std::string>(int)> board_header_;
     // The opening names are read on a worker from construction on, so the file never holds up the
     // first frame; the first lookup waits for them.
     [[nodiscard]] const OpeningDatabase& _openings() const;

@@ -5,28 +5,41 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "render/palette.h"
+
 namespace kx {
 
 namespace {
 
 constexpr int CHOICE_GAP = 10;  // right of each radio button
 constexpr int TITLE_WIDTH_CHARS = 15;
+constexpr double STATE_POINTS = 8.0;
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen)
+OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen,
+                             std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board)
     : ConsoleForm(parent, OPTIONS_TITLE, OPTIONS_TITLE), chosen_(std::move(chosen)) {
+    const auto current_of = [&current](OptionSection section) {
+        const auto value = current.find(section);
+        return value == current.end() ? std::string() : value->second;
+    };
     int row = 0;
-    for (const OptionsDialogRow& options_row : OPTION_ROWS) {
-        const auto value = current.find(options_row.section);
-        _add_row(row++, options_row, value == current.end() ? std::string() : value->second);
-    }
+    for (const OptionsDialogRow& options_row : OPTION_ROWS) _add_row(row++, options_row, current_of(options_row.section));
     const auto close_for = [this](Key key) {
         return [this, key] {
             pressed_ = key;
             finish(false);
         };
     };
+    if (electronic_board) {
+        const auto& [board_row, state] = *electronic_board;
+        _add_row(row++, board_row, current_of(board_row.section));
+        QLabel* state_label = text_label(state, colours().MUTED, STATE_POINTS);
+        state_label->setContentsMargins(0, px(2), 0, 0);
+        rows()->addWidget(state_label, row++, 1);
+        add_left_key("E-BOARD", close_for(Key::electronic_board));
+    }
     add_left_key("ABOUT", close_for(Key::about));
     add_left_key("SAVED ENGINES", close_for(Key::saved_engines));
     add_left_key("RESET LAYOUT", close_for(Key::reset_layout));

@@ -1,6 +1,7 @@
 #pragma once
 // OPTIONS: one row of radio buttons per console option (scheme, pieces, move indicator, board LEDs,
-// game mode, beep, notation, board view) and the keys ABOUT, SAVED ENGINES, RESET LAYOUT and CLOSE.
+// game mode, beep, notation, board view; the electronic board where one can be used, with its state
+// under it) and the keys E-BOARD (likewise), ABOUT, SAVED ENGINES, RESET LAYOUT and CLOSE.
 // Choosing a button tells the caller at once; what the choice does is the caller's (OptionsView).
 //
 // User-interface thread only.
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,11 +27,13 @@ class OptionsDialog : public ConsoleForm {
     Q_OBJECT
 public:
     // The keys that close the dialog for something else.
-    enum class Key { none, about, saved_engines, reset_layout };
+    enum class Key { none, electronic_board, about, saved_engines, reset_layout };
     using ChoiceMade = std::function<void(OptionSection, const std::string&)>;
 
-    // `current` marks the choice in use of each section.
-    OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen);
+    // `current` marks the choice in use of each section. With `electronic_board` (the row and its
+    // state text), the dialog has the E-BOARD row and key.
+    OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen,
+                  std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board = std::nullopt);
 
     [[nodiscard]] QRadioButton* choice(OptionSection section, std::string_view value) const;
     // The key that closed the dialog, if one did.

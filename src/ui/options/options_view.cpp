@@ -6,6 +6,7 @@
 #include "core/base/app_config.h"
 #include "core/base/diagnostic_log.h"
 #include "core/console/console_beep.h"
+#include "core/electronic_board/board_bridge.h"
 #include "core/game/game_session.h"
 #include "render/palette.h"
 #include "render/piece_assets.h"
@@ -40,6 +41,8 @@ std::map<OptionSection, std::string> OptionsView::_current_choices() const {
         {OptionSection::beep, std::string(beep_level_name(options_.beep_level))},
         {OptionSection::notation, options_.notation},
         {OptionSection::board_view, tablet_mode_ ? "MAXIMIZED" : "STANDARD"},
+        {OptionSection::electronic_board,
+         hooks_.electronic_board_mode ? hooks_.electronic_board_mode() : std::string("OFF")},
     };
 }
 
@@ -47,9 +50,13 @@ void OptionsView::open_options_dialog() {
     if (dialog_) return;
     for (;;) {
         pending_.reset();
-        QPointer<OptionsDialog> dialog =
-            new OptionsDialog(window_, _current_choices(),
-                              [this](OptionSection section, const std::string& value) { _choose(section, value); });
+        std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board;
+        if (hooks_.electronic_boards_available && hooks_.electronic_boards_available())
+            electronic_board.emplace(OptionsDialogRow{OptionSection::electronic_board, "E-BOARD", MODES, 4},
+                                     hooks_.electronic_board_state());
+        QPointer<OptionsDialog> dialog = new OptionsDialog(
+            window_, _current_choices(),
+            [this](OptionSection section, const std::string& value) { _choose(section, value); }, electronic_board);
         dialog_ = dialog;
         dialog->wait();
         const OptionsDialog::Key key = dialog ? dialog->pressed_key() : OptionsDialog::Key::none;
@@ -67,6 +74,9 @@ void OptionsView::open_options_dialog() {
             if (hook) hook();
         };
         switch (key) {
+            case OptionsDialog::Key::electronic_board:
+                run(hooks_.open_board_diagnostics);
+                break;
             case OptionsDialog::Key::about:
                 run(hooks_.show_about);
                 break;
@@ -109,6 +119,9 @@ void OptionsView::_choose(OptionSection section, const std::string& value) {
             return;
         case OptionSection::notation:
             set_notation(value);
+            return;
+        case OptionSection::electronic_board:
+            if (hooks_.set_electronic_board) hooks_.set_electronic_board(value);
             return;
     }
 }

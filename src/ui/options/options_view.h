@@ -39,6 +39,13 @@ public:
         std::function<void()> show_about;
         std::function<void()> open_saved_engines;
         std::function<void()> reset_layout;
+        // The electronic board: whether one can be used, its mode and state, the mode chosen, and
+        // its diagnostics.
+        std::function<bool()> electronic_boards_available;
+        std::function<std::string()> electronic_board_mode;
+        std::function<std::string()> electronic_board_state;
+        std::function<void(const std::string&)> set_electronic_board;
+        std::function<void()> open_board_diagnostics;
     };
     OptionsView(QWidget* window, GameSession& session, ConsoleWidgets& ui, ConsoleOptions& options, bool& tablet_mode,
                 PieceTheme& pieces, std::optional<std::filesystem::path> settings_path, Hooks hooks);

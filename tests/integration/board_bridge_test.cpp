@@ -17,6 +17,7 @@
 #include "core/chess/fen.h"
 #include "engine_test_support.h"
 #include "session_fixture.h"
+#include "support/scripted_board_manager.h"
 #include "support/temp_folder.h"
 
 namespace kx {
@@ -25,67 +26,9 @@ namespace {
 using ortle::Event;
 using ortle::EventType;
 using Fields = nlohmann::json;
+using testing::ScriptedManager;
+using testing::board_event;
 
-// Records what the bridge asks of the board and hands out the events a test queues.
-class ScriptedManager : public ortle::BoardManager {
-public:
-    std::map<std::string, ortle::Transport> add_windows_sources() override {
-        return {{"serial", {true, "ports"}}, {"bluetooth", {false, "no adapter"}}};
-    }
-    [[nodiscard]] bool running() const override { return running_; }
-    void start(ortle::Mode mode) override {
-        running_ = true;
-        started.push_back(mode);
-    }
-    void stop() override { running_ = false; }
-    std::vector<Event> drain() override { return std::exchange(queued, {}); }
-    void set_expected_position(const std::string& fen, bool setup_mode) override {
-        expected = {fen, setup_mode ? "setup" : ""};
-    }
-    void set_expected_position_with_pending(const std::string& fen, const std::string& pending) override {
-        expected = {fen, pending};
-    }
-    [[nodiscard]] bool supports(std::string_view) const override { return leds; }
-    void show_move(int from, int to) override { lit = {"move", from, to}; }
-    void set_squares(std::pair<int, int> squares) override { lit = {"set", squares.first, squares.second}; }
-    void flash_squares(std::pair<int, int> squares) override { lit = {"flash", squares.first, squares.second}; }
-    void clear_leds() override { lit = {"clear", 0, 0}; }
-    void choose(const std::string&) override {}
-    void probe_port(const std::string& key) override { probed = key; }
-    void set_orientation(const std::string&) override {}
-    [[nodiscard]] bool supports_calibration() const override { return calibration; }
-    void calibrate() override {}
-    [[nodiscard]] bool pieces_taught() const override { return false; }
-    [[nodiscard]] Fields diagnostics() const override { return diagnostics_map; }
-    [[nodiscard]] std::string diagnostics_text() const override { return "Package:       scripted\n"; }
-    [[nodiscard]] std::filesystem::path config_dir() const override { return folder; }
-    void start_trace(const std::filesystem::path& path) override { trace_path = path; }
-    void stop_trace() override { trace_path.reset(); }
-    [[nodiscard]] std::optional<std::filesystem::path> trace() const override { return trace_path; }
-    std::vector<std::filesystem::path> export_diagnostics(const std::filesystem::path& path) override {
-        std::ofstream(path) << "package diagnostics\n";
-        return {path};
-    }
-
-    struct Lit {
-        std::string how;
-        int from = 0, to = 0;
-        bool operator==(const Lit&) const = default;
-    };
-    bool running_ = false;
-    bool leds = true;
-    bool calibration = false;
-    std::vector<ortle::Mode> started;
-    std::vector<Event> queued;
-    std::pair<std::string, std::string> expected;
-    std::optional<Lit> lit;
-    std::string probed;
-    Fields diagnostics_map = Fields::object();
-    std::filesystem::path folder;
-    std::optional<std::filesystem::path> trace_path;
-};
-
-Event event(EventType type, Fields fields = Fields::object()) { return Event{type, std::move(fields)}; }
 
 std::string log_text() {
     std::ifstream file(user_data_directory() / LOG_FILE_NAME);
@@ -98,15 +41,8 @@ class Bridge : public Session {
 protected:
     void SetUp() override {
         start(testing::fake_engine("normal"), fixed_depth(2));
-        auto owned = std::make_unique<ScriptedManager>();
-        manager = owned.get();
-        manager->folder = folder.path();
-        auto handed = std::make_shared<std::unique_ptr<ScriptedManager>>(std::move(owned));
-        bridge = std::make_unique<BoardBridge>(
-            *session,
-            BoardPackageAccess{[handed](const ortle::ManagerConfig&) { return std::unique_ptr<ortle::BoardManager>(std::move(*handed)); },
-                               {{"dgt"}}, {}},
-            folder.path(), [this] { ++redraws; });
+        bridge = std::make_unique<BoardBridge>(*session, testing::scripted_package(manager),
+                                               folder.path(), [this] { ++redraws; });
         bridge->start("auto");
     }
     void TearDown() override {
@@ -120,8 +56,8 @@ protected:
         drain();
     }
     void connect(std::string label = "DGT e-Board 3.1 via USB") {
-        feed({event(EventType::BOARD_CONNECTING, {{"name", "DGT"}}),
-              event(EventType::BOARD_READY, {{"label", label}, {"orientation", "normal"}})});
+        feed({board_event(EventType::BOARD_CONNECTING, {{"name", "DGT"}}),
+              board_event(EventType::BOARD_READY, {{"label", label}, {"orientation", "normal"}})});
     }
     // The engine answers e7e5 and the answer is played.
     void engine_answers() {
@@ -141,12 +77,12 @@ TEST_F(Bridge, ABoardThatBecomesReadyIsToldTheGameAndNamedOnTheHeaderRow) {
     EXPECT_EQ(manager->started, std::vector<ortle::Mode>{ortle::Mode::AUTO});
     EXPECT_TRUE(bridge->wants_poll());
     EXPECT_FALSE(bridge->header_row());
-    feed({event(EventType::BOARD_DISCOVERED)});
+    feed({board_event(EventType::BOARD_DISCOVERED)});
     EXPECT_EQ(bridge->header_row(), "BOARD FOUND");
-    feed({event(EventType::BOARD_CONNECTING, {{"name", "DGT e-Board"}})});
+    feed({board_event(EventType::BOARD_CONNECTING, {{"name", "DGT e-Board"}})});
     EXPECT_EQ(bridge->header_row(), "CONNECTING DGT E-BOA");
     EXPECT_EQ(bridge->state_text(), "CONNECTING");
-    feed({event(EventType::BOARD_READY, {{"label", "DGT e-Board via USB"}, {"orientation", "normal"}})});
+    feed({board_event(EventType::BOARD_READY, {{"label", "DGT e-Board via USB"}, {"orientation", "normal"}})});
     EXPECT_EQ(status, "ELECTRONIC BOARD CONNECTED");
     EXPECT_EQ(manager->expected, std::pair(std::string(chess::START_FEN), std::string()));
     EXPECT_EQ(bridge->header_row(), "DGT E-BOARD USB");
@@ -157,7 +93,7 @@ TEST_F(Bridge, ABoardThatBecomesReadyIsToldTheGameAndNamedOnTheHeaderRow) {
 
 TEST_F(Bridge, TheHeaderRowAddsTheTransportOnlyWhenItFits) {
     connect("Chessnut Air via BLE");
-    feed({event(EventType::BATTERY_CHANGED, {{"percent", 80}})});
+    feed({board_event(EventType::BATTERY_CHANGED, {{"percent", 80}})});
     EXPECT_EQ(bridge->header_row(20), "CHESSNUT AIR 80% BLE");
     EXPECT_EQ(bridge->header_row(19), "CHESSNUT AIR 80%");
     EXPECT_EQ(bridge->header_row(8), "CHESSNUT");
@@ -166,22 +102,22 @@ TEST_F(Bridge, TheHeaderRowAddsTheTransportOnlyWhenItFits) {
 
 TEST_F(Bridge, AMoveOnTheBoardGoesIntoTheGameOnlyWhenTheUserMayMakeIt) {
     connect();
-    feed({event(EventType::MOVE_DETECTED, {{"move", "e2e5"}})});
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e2e5"}})});
     EXPECT_EQ(moves(), 0u) << "an illegal move is ignored";
-    feed({event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
     ASSERT_EQ(moves(), 1u);
     EXPECT_EQ(count(Kind::move_played), 1) << "the move takes the path of a click";
     EXPECT_EQ(manager->expected.first, session->game().fen());
     // The engine thinks: a second move by hand has no effect.
     ASSERT_TRUE(session->engine_turn_running());
-    feed({event(EventType::MOVE_DETECTED, {{"move", "e7e5"}})});
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e7e5"}})});
     EXPECT_EQ(status, "WAIT FOR THE ENGINE");
     EXPECT_EQ(moves(), 1u);
 }
 
 TEST_F(Bridge, TheEnginesMoveIsPendingUntilTheHandHasMadeIt) {
     connect();
-    feed({event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
     const std::string before = session->game().fen();
     engine_answers();
     ASSERT_EQ(moves(), 2u);
@@ -191,9 +127,9 @@ TEST_F(Bridge, TheEnginesMoveIsPendingUntilTheHandHasMadeIt) {
     // A hint ending while the move is pending leaves its lights on.
     bridge->clear_indicators();
     EXPECT_EQ(manager->lit->how, "move");
-    feed({event(EventType::SYNC_STATE, {{"state", "SYNCED"}})});
+    feed({board_event(EventType::SYNC_STATE, {{"state", "SYNCED"}})});
     EXPECT_EQ(status, "PLAY E5 ON THE BOARD");
-    feed({event(EventType::PENDING_MOVE_DONE)});
+    feed({board_event(EventType::PENDING_MOVE_DONE)});
     EXPECT_EQ(status, "WHITE TO MOVE");
     EXPECT_EQ(manager->expected, std::pair(session->game().fen(), std::string()));
     EXPECT_TRUE(bridge->pending_san().empty());
@@ -201,25 +137,25 @@ TEST_F(Bridge, TheEnginesMoveIsPendingUntilTheHandHasMadeIt) {
 
 TEST_F(Bridge, AMismatchNamesSixSquaresAndTheHeaderRowSaysSo) {
     connect();
-    feed({event(EventType::SYNC_STATE,
+    feed({board_event(EventType::SYNC_STATE,
                 {{"state", "MISMATCH"}, {"squares", {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1"}}})});
     EXPECT_EQ(status, "BOARD DIFFERS: A1 B1 C1 D1 E1 F1 ...");
     EXPECT_EQ(bridge->header_row(), "BOARD DIFFERS");
     EXPECT_EQ(bridge->state(), "differs");
-    feed({event(EventType::SYNC_STATE, {{"state", "SYNCED"}})});
+    feed({board_event(EventType::SYNC_STATE, {{"state", "SYNCED"}})});
     EXPECT_EQ(bridge->state(), "ready");
     EXPECT_EQ(status, "WHITE TO MOVE");
 }
 
 TEST_F(Bridge, ATakebackSequenceTakesMovesBackOnlyWhenNothingRuns) {
     connect();
-    feed({event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
-    const Event two_back = event(EventType::SYNC_STATE, {{"state", "TAKEBACK_SEQUENCE"}, {"plies", 2}});
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
+    const Event two_back = board_event(EventType::SYNC_STATE, {{"state", "TAKEBACK_SEQUENCE"}, {"plies", 2}});
     feed({two_back});
     EXPECT_EQ(moves(), 1u) << "not while the engine is to move";
     engine_answers();
     ASSERT_EQ(moves(), 2u);
-    feed({event(EventType::SYNC_STATE, {{"state", "TAKEBACK_SEQUENCE"}, {"plies", 3}})});
+    feed({board_event(EventType::SYNC_STATE, {{"state", "TAKEBACK_SEQUENCE"}, {"plies", 3}})});
     EXPECT_EQ(moves(), 2u) << "not more than the game has";
     session->show_replay_position(1);
     feed({two_back});
@@ -237,7 +173,7 @@ TEST_F(Bridge, APromotionTheBoardCannotTellBecomesAQueen) {
     ASSERT_FALSE(session->start_from_position(*chess::read_fen("8/4P3/8/8/8/2k5/8/4K3 w - - 0 1").value));
     drain();
     connect();
-    feed({event(EventType::PROMOTION_NEEDED, {{"candidates", {"e7e8n", "e7e8q", "e7e8r"}}})});
+    feed({board_event(EventType::PROMOTION_NEEDED, {{"candidates", {"e7e8n", "e7e8q", "e7e8r"}}})});
     ASSERT_EQ(moves(), 1u);
     EXPECT_EQ(session->game().move_history.back(), "e7e8q");
 }
@@ -248,22 +184,22 @@ TEST_F(Bridge, EventsSetTheStatusLineAsTheyShould) {
         Event event;
         std::string status;  // empty: the status line stays as it was
     };
-    feed({event(EventType::BOARDS_FOUND, {{"boards", {{{"name", "DGT A"}, {"key", "a"}}, {{"key", "b"}}}}})});
+    feed({board_event(EventType::BOARDS_FOUND, {{"boards", {{{"name", "DGT A"}, {"key", "a"}}, {{"key", "b"}}}}})});
     EXPECT_EQ(status, "SEVERAL BOARDS FOUND: CHOOSE ONE UNDER OPTIONS");
     EXPECT_EQ(bridge->state_text(), "SEVERAL BOARDS FOUND: DGT A, ?");
     EXPECT_EQ(bridge->header_row(), "SEVERAL BOARDS FOUND");
     const std::vector<Case> cases{
-        {"reconnected", event(EventType::BOARD_READY, {{"label", "DGT"}, {"reconnected", true}}), "BOARD RECONNECTED"},
-        {"disconnected", event(EventType::BOARD_DISCONNECTED), "BOARD DISCONNECTED, RECONNECTING"},
-        {"error while reconnecting", event(EventType::ERROR, {{"kind", "timeout"}, {"detail", "no answer"}}),
+        {"reconnected", board_event(EventType::BOARD_READY, {{"label", "DGT"}, {"reconnected", true}}), "BOARD RECONNECTED"},
+        {"disconnected", board_event(EventType::BOARD_DISCONNECTED), "BOARD DISCONNECTED, RECONNECTING"},
+        {"error while reconnecting", board_event(EventType::ERROR, {{"kind", "timeout"}, {"detail", "no answer"}}),
          "BOARD: TIMEOUT, RETRYING"},
-        {"probe answered", event(EventType::PROBE, {{"port", "/dev/ttyUSB1"}, {"ok", true}}), "BOARD ANSWERED ON /DEV/TTYUSB1"},
-        {"probe silent", event(EventType::PROBE, {{"port", "/dev/ttyS0"}, {"ok", false}}), "NO BOARD ANSWERED ON /DEV/TTYS0"},
-        {"probe without a port", event(EventType::PROBE, {{"ok", false}, {"detail", "the port could not be opened at all"}}),
+        {"probe answered", board_event(EventType::PROBE, {{"port", "/dev/ttyUSB1"}, {"ok", true}}), "BOARD ANSWERED ON /DEV/TTYUSB1"},
+        {"probe silent", board_event(EventType::PROBE, {{"port", "/dev/ttyS0"}, {"ok", false}}), "NO BOARD ANSWERED ON /DEV/TTYS0"},
+        {"probe without a port", board_event(EventType::PROBE, {{"ok", false}, {"detail", "the port could not be opened at all"}}),
          "NO BOARD ANSWERED: THE PORT COULD NOT BE OPENED A"},
-        {"taught", event(EventType::CALIBRATION, {{"ok", true}, {"count", 32}}), "PIECES TAUGHT: 32 CHIPS"},
+        {"taught", board_event(EventType::CALIBRATION, {{"ok", true}, {"count", 32}}), "PIECES TAUGHT: 32 CHIPS"},
         {"not taught",
-         event(EventType::CALIBRATION, {{"ok", false}, {"detail", "a piece was lifted while the board was being read"}}),
+         board_event(EventType::CALIBRATION, {{"ok", false}, {"detail", "a piece was lifted while the board was being read"}}),
          "CALIBRATION FAILED: A PIECE WAS LIFTED WHILE THE BOARD WAS B"},
     };
     for (const Case& c : cases) {
@@ -275,7 +211,7 @@ TEST_F(Bridge, EventsSetTheStatusLineAsTheyShould) {
     // An error once ready is logged, not shown.
     connect();
     status.clear();
-    feed({event(EventType::ERROR, {{"kind", "garbage"}, {"detail", "3 bytes"}})});
+    feed({board_event(EventType::ERROR, {{"kind", "garbage"}, {"detail", "3 bytes"}})});
     EXPECT_EQ(status, "");
     EXPECT_NE(log_text().find("board error: garbage: 3 bytes"), std::string::npos);
 }
@@ -283,9 +219,9 @@ TEST_F(Bridge, EventsSetTheStatusLineAsTheyShould) {
 TEST_F(Bridge, AFaultyEventIsLoggedAndTheNextOneHandled) {
     connect();
     // Malformed fields in one event leave the rest of the queue to count.
-    manager->queued = {event(EventType::SYNC_STATE, {{"state", "MISMATCH"}, {"squares", "not a list"}}),
-                       event(EventType::MOVE_DETECTED, {{"move", 42}}),
-                       event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})};
+    manager->queued = {board_event(EventType::SYNC_STATE, {{"state", "MISMATCH"}, {"squares", "not a list"}}),
+                       board_event(EventType::MOVE_DETECTED, {{"move", 42}}),
+                       board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})};
     bridge->poll();
     drain();
     EXPECT_EQ(moves(), 1u);
@@ -332,7 +268,7 @@ TEST_F(Bridge, DiagnosticsTraceAndExportGoToThePackagesFolder) {
     EXPECT_TRUE(bridge->ports().empty()) << "a ready board needs no port asked";
     const auto trace = bridge->start_trace();
     ASSERT_TRUE(trace);
-    EXPECT_EQ(trace->parent_path(), folder.path());
+    EXPECT_EQ(trace->parent_path(), folder.path() / BOARD_PACKAGE_FOLDER);
     EXPECT_EQ(trace->filename().string().rfind("trace-", 0), 0u);
     EXPECT_EQ(trace->extension(), ".jsonl");
     EXPECT_TRUE(bridge->tracing());

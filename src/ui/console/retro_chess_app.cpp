@@ -158,7 +158,8 @@ RetroChessApp::RetroChessApp(QWidget* parent, StandardEngineStart start) : QMain
     cards_ = std::make_unique<PowerCardsView>(*this, pieces_.get());
     _restore_window_geometry(ui);
     eboard_ = std::make_unique<ElectronicBoardView>(
-        this, *session_, settings_path_, user_data_directory(), running_program_path().parent_path(), ui,
+        this, *session_, settings_path_, user_data_directory(),
+        board_package_access(load_board_package(running_program_path().parent_path())), ui,
         ElectronicBoardView::Hooks{[this] { play_->apply_session_events(); }, [this] { engine_display_->schedule_render(); }});
     engine_display_->set_board_header([this](int width) { return eboard_->header_row(width); });
     if (start == StandardEngineStart::on_worker)

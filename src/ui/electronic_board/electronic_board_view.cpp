@@ -4,7 +4,6 @@
 
 #include "core/base/diagnostic_log.h"
 #include "core/console/console_options.h"
-#include "core/electronic_board/board_bridge.h"
 #include "core/game/game_session.h"
 #include "ui/electronic_board/board_diagnostics_dialog.h"
 
@@ -12,14 +11,13 @@ namespace kx {
 
 ElectronicBoardView::ElectronicBoardView(QWidget* window, GameSession& session,
                                          std::optional<std::filesystem::path> settings_path,
-                                         const std::filesystem::path& user_data_dir,
-                                         const std::filesystem::path& program_folder, const Json& ui, Hooks hooks)
+                                         const std::filesystem::path& user_data_dir, BoardPackageAccess package,
+                                         const Json& ui, Hooks hooks)
     : window_(window), session_(session), settings_path_(std::move(settings_path)), hooks_(std::move(hooks)) {
     poll_timer_.setInterval(POLL_MS);
     connect(&poll_timer_, &QTimer::timeout, this, &ElectronicBoardView::_poll);
     try {
-        bridge_ = std::make_unique<BoardBridge>(session_, board_package_access(load_board_package(program_folder)),
-                                                user_data_dir, hooks_.redraw_display);
+        bridge_ = std::make_unique<BoardBridge>(session_, std::move(package), user_data_dir, hooks_.redraw_display);
         bridge_->start(saved_electronic_board_mode(ui));
     } catch (const std::exception& error) {
         bridge_.reset();

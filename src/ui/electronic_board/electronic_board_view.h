@@ -15,12 +15,12 @@
 #include <string>
 
 #include "core/base/app_config.h"
+#include "core/electronic_board/board_bridge.h"
 
 class QWidget;
 
 namespace kx {
 
-class BoardBridge;
 class BoardDiagnosticsDialog;
 class GameSession;
 
@@ -33,11 +33,10 @@ public:
         // One redraw of the engine display at the next idle moment.
         std::function<void()> redraw_display;
     };
-    // Loads the package from `program_folder`. Without it, or when the bridge fails, the console
-    // runs without electronic boards.
+    // Without a package, or when the bridge fails, the console runs without electronic boards.
     ElectronicBoardView(QWidget* window, GameSession& session, std::optional<std::filesystem::path> settings_path,
-                        const std::filesystem::path& user_data_dir, const std::filesystem::path& program_folder,
-                        const Json& ui, Hooks hooks);
+                        const std::filesystem::path& user_data_dir, BoardPackageAccess package, const Json& ui,
+                        Hooks hooks);
     ~ElectronicBoardView() override;
 
     // A bridge exists and has a board manager.

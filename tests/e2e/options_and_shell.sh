@@ -24,27 +24,18 @@ fail() { echo "$*" >&2; exit 1; }
 source "$(dirname "$0")/../support/e2e_board.sh"
 source "$(dirname "$0")/../support/e2e_keys.sh"
 source "$(dirname "$0")/../support/e2e_cards.sh"
+source "$(dirname "$0")/../support/e2e_options.sh"
 
 # BACKGROUND and DECK of each scheme.
 declare -A BACKGROUND=([WALNUT]='#181411' [BLUE]='#101A28' [GREEN]='#111C17' [GRAPHITE]='#101112')
 declare -A DECK=([WALNUT]='#312218' [BLUE]='#16283C' [GREEN]='#182D23' [GRAPHITE]='#1B1C1D')
 declare -A BOARD_DARK=([WALNUT]='#A96F56' [BLUE]='#527B98' [GREEN]='#527B61' [GRAPHITE]='#737678')
-# BEZEL: the inside of the radio buttons' round indicators, the only patches of it in OPTIONS.
-declare -A BEZEL=([WALNUT]='#4A2E1D' [BLUE]='#183650' [GREEN]='#1D3D2D' [GRAPHITE]='#262829')
-scheme_in_use=WALNUT
 # The radio buttons' lines in OPTIONS, top to bottom: SCHEME (4), PIECES (3 + 2), MOVE INDICATOR,
 # BOARD LEDS, MODE, BEEP (4), NOTATION, BOARD VIEW.
 SCHEME_LINE=1 BEEP_LINE=7 NOTATION_LINE=8 VIEW_LINE=9
 
 if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   press() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
-  window_box() {  # the box "W H X Y" of the visible window titled $1, waiting for it up to 15 s
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
-    sleep 0.6
-    xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}'
-  }
-  pixel() { convert "$out/$1.png" -format "%[hex:p{$2,$3}]" info:; }
   # start_console SHOT [SPLASH]: starts the program and waits for its board; with SPLASH, first
   # checks the splash card into that screenshot.
   start_console() {
@@ -53,55 +44,6 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     xdotool search --sync --onlyvisible --name '^KELMORATHIX 3100$' >/dev/null
     [[ -n ${2:-} ]] && expect_splash_card "$out/$2.png"
     wait_for_board "$out/$1.png"
-  }
-  # The OPTIONS key: the deck's last key. The STANDARD view's deck ends with it in its lowest row of
-  # keys; the MAXIMIZED view's keypad has HISTORY and OPTIONS in its last row, beside the logo.
-  press_options() {
-    local console_id w h x y row found
-    console_id=$(xdotool search --onlyvisible --name '^KELMORATHIX 3100$' | head -1)
-    read -r w h x y < <(xdotool getwindowgeometry --shell "$console_id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h, x, y}')
-    shot "$1"
-    for row in $(seq $((y + h - 12)) -6 $((y + h / 2))); do
-      mapfile -t found < <(keys_along "$out/$1.png" "$x" "$row" "$w")
-      if grep -q '"board_view": "MAXIMIZED"' "$settings"; then
-        ((${#found[@]} >= 3)) && { press "${found[1]}" "$row"; return; }
-      else
-        ((${#found[@]} >= 3)) && { press "${found[-1]}" "$row"; return; }
-      fi
-    done
-    fail "no deck keys found on $1"
-  }
-  # radio LINE N SHOT: presses the Nth radio button of line LINE in the OPTIONS dialog, found by the
-  # inside of its round indicator.
-  radio() {
-    local line=$1 n=$2 name=$3 w h x y target
-    read -r w h x y < <(window_box OPTIONS)
-    shot "$name"
-    target=$(convert "$out/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -fuzz 3% -fill white -opaque "${BEZEL[$scheme_in_use]}" \
-      -fill black +opaque white -define connected-components:verbose=true -connected-components 8 null: |
-      awk -v ox="$x" -v oy="$y" '$NF ~ /gray\(255\)|#FFFFFF|srgb\(255,255,255\)/ {
-          split($2, g, /[x+]/); if (g[1] >= 6 && g[1] <= 14 && g[2] >= 6 && g[2] <= 14) print ox + g[3] + int(g[1] / 2), oy + g[4] + int(g[2] / 2) }' |
-      sort -n -k2 -k1 | awk -v want_line="$line" -v want_n="$n" '
-          { if (NR == 1 || $2 - last_y > 5) { lines++; n = 0 } last_y = $2; n++
-            if (lines == want_line && n == want_n) print $1, $2 }')
-    [[ -n $target ]] || fail "no radio button $n in line $line of OPTIONS on $name"
-    press $target
-  }
-  close_dialog() { xdotool key Escape; sleep 0.6; }
-  # dialog_keys TITLE SHOT: the keys along the bottom of the window titled TITLE: their centres' x in
-  # `keys`, their row in `keys_y`.
-  dialog_keys() {
-    local w h x y row
-    read -r w h x y < <(window_box "$1")
-    shot "$2"
-    for row in $(seq $((y + h - 6)) -3 $((y + h - 90))); do
-      mapfile -t keys < <(keys_along "$out/$2.png" "$x" "$row" "$w")
-      if ((${#keys[@]} >= 1)); then
-        keys_y=$row
-        return
-      fi
-    done
-    fail "no keys at the bottom of $1"
   }
   # is_scheme SHOT SCHEME: the shell's corner in the scheme's BACKGROUND, the board's dark squares in
   # its BOARD_DARK (give or take the wood's grain) and, in the STANDARD view, the deck in its DECK.
@@ -177,7 +119,10 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   # 5. ABOUT -> THE STORY OF TREVA -> RETURN TO GAME.
   press_options options-restarted
   dialog_keys OPTIONS options-keys
-  press "${keys[0]}" "$keys_y"
+  # E-BOARD comes first where the electronic-board package stands beside the program.
+  about_key=0
+  [[ -e $bin_dir/libortle.so ]] && about_key=1
+  press "${keys[$about_key]}" "$keys_y"
   dialog_keys "ABOUT KELMORATHIX 3100" about
   press "${keys[0]}" "$keys_y"
   dialog_keys "INSIDE KELMORATHIX 3100" story

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# "--smoke-test" on the development tree exits 0; on a packaged layout (the executable beside
-# retro_chess_app/data and engine/) it exits 0 with every delivered engine and 1 with one missing,
-# and its log line names what is missing.
+# "--smoke-test" on the development tree exits 0, with the electronic-board package built beside the
+# program; on a packaged layout (the executable beside retro_chess_app/data and engine/) it exits 0
+# with every delivered engine and 1 with one missing, 1 when a board is expected and the package is
+# not there, and 0 once it is; its log line names what is missing.
 # Usage: smoke_test.sh <kelmorathix executable> <output folder>
 set -euo pipefail
 program=$(realpath "$1")
@@ -20,8 +21,8 @@ expect_exit() {
   fi
 }
 
-expect_exit 0 "$program" --smoke-test
-grep -q "smoke test: missing=\[\] invalid=\[\] bundle=None eboard=False" "$log" \
+expect_exit 0 "$program" --smoke-test --expect-eboard=1
+grep -q "smoke test: missing=\[\] invalid=\[\] bundle=None eboard=True" "$log" \
   || { echo "unexpected smoke test line: $(grep 'smoke test' "$log")" >&2; exit 1; }
 
 # A packaged layout: the executable, its data folder and the four engines beside it.
@@ -37,6 +38,9 @@ expect_exit 0 "$packaged/kelmorathix" --smoke-test
 expect_exit 1 "$packaged/kelmorathix" --smoke-test --expect-eboard=1
 grep -q "missing=\['electronic board module: expected 1, available False'\]" "$log" \
   || { echo "the expected board was not reported: $(grep 'smoke test' "$log" | tail -1)" >&2; exit 1; }
+cp "$(dirname "$program")/libortle.so" "$packaged/"
+expect_exit 0 "$packaged/kelmorathix" --smoke-test --expect-eboard=1
+expect_exit 1 "$packaged/kelmorathix" --smoke-test --expect-eboard=0
 
 rm "$packaged/engine/vantrosk/Vantrosk"
 expect_exit 1 "$packaged/kelmorathix" --smoke-test

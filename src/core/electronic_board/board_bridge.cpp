@@ -327,7 +327,11 @@ void BoardBridge::_promotion_needed(const ortle::Event& event) {
     _move_from_board(chosen);
 }
 
-void BoardBridge::_status(const std::string& text) { session_.announce(text); }
+void BoardBridge::_status(const std::string& text) {
+    // Logged as well: what the board told the user belongs in a bug report.
+    diagnostic_log("board status: " + text);
+    session_.announce(text);
+}
 
 std::string BoardBridge::_whose_turn() const {
     return session_.game().board.side_to_move() == chess::WHITE ? "WHITE TO MOVE" : "BLACK TO MOVE";

@@ -368,8 +368,8 @@ void DgtBoardManager::_serve(Clock::time_point now) {
         _log("board trouble: " + result.trouble->detail, false);
         _emit(EventType::ERROR, {{"kind", result.trouble->kind}, {"detail", result.trouble->detail}});
     }
-    if (result.battery_percent && result.battery_percent != battery_) {
-        battery_ = result.battery_percent;
+    if (const auto percent = connection_->battery_percent(); percent && percent != battery_) {
+        battery_ = percent;
         _publish([&](Snapshot& s) { s.battery = battery_; });
         _emit(EventType::BATTERY_CHANGED, {{"percent", *battery_}});
     }

@@ -93,7 +93,7 @@ DgtConnection::PollResult DgtConnection::poll(std::chrono::milliseconds wait) {
     const auto now = Clock::now();
     const std::size_t garbage_before = reader_.garbage_bytes();
     const std::size_t dropped_before = reader_.dropped_messages();
-    for (const auto& message : reader_.feed(read.bytes, now)) _apply(message, result);
+    for (const auto& message : reader_.feed(read.bytes, now)) _apply(message);
     reader_.expire(now);
     if (reader_.dropped_messages() != dropped_before) {
         result.trouble = Problem{"timeout", "a message from the board broke off; the board was asked again"};
@@ -108,7 +108,7 @@ DgtConnection::PollResult DgtConnection::poll(std::chrono::milliseconds wait) {
     return result;
 }
 
-void DgtConnection::_apply(const dgt::Message& message, PollResult& result) {
+void DgtConnection::_apply(const dgt::Message& message) {
     switch (message.id) {
         case dgt::MSG_BOARD_DUMP:
             if (message.data.size() == 64 && std::none_of(message.data.begin(), message.data.end(),
@@ -132,7 +132,9 @@ void DgtConnection::_apply(const dgt::Message& message, PollResult& result) {
         case dgt::MSG_TRADEMARK: identity_.trademark = dgt::decode_text(message); break;
         case dgt::MSG_SERIAL_NUMBER:
         case dgt::MSG_LONG_SERIAL_NUMBER: identity_.serial_number = dgt::decode_text(message); break;
-        case dgt::MSG_BATTERY_STATUS: result.battery_percent = dgt::decode_battery_percent(message); break;
+        case dgt::MSG_BATTERY_STATUS:
+            if (auto percent = dgt::decode_battery_percent(message)) battery_percent_ = percent;
+            break;
         default: break;
     }
 }

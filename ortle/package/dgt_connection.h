@@ -49,7 +49,6 @@ public:
     struct PollResult {
         std::optional<Problem> lost;     // the port failed: the connection is over
         std::optional<Problem> trouble;  // noise or a broken message; the fields were asked for again
-        std::optional<int> battery_percent;
     };
     // Reads what arrives within `wait` and applies it.
     [[nodiscard]] PollResult poll(std::chrono::milliseconds wait);
@@ -60,9 +59,11 @@ public:
     [[nodiscard]] Clock::time_point last_change() const { return last_change_; }
     [[nodiscard]] const BoardIdentity& identity() const { return identity_; }
     [[nodiscard]] const std::string& port_name() const { return port_name_; }
+    // As last reported; nothing from boards without a battery.
+    [[nodiscard]] std::optional<int> battery_percent() const { return battery_percent_; }
 
 private:
-    void _apply(const dgt::Message& message, PollResult& result);
+    void _apply(const dgt::Message& message);
     [[nodiscard]] std::optional<Problem> _await(std::chrono::milliseconds timeout, const std::atomic<bool>& stop,
                                                 bool need_board);
 
@@ -73,6 +74,7 @@ private:
     BoardIdentity identity_;
     std::array<std::uint8_t, 64> fields_{};
     bool have_board_ = false;
+    std::optional<int> battery_percent_;
     Clock::time_point last_change_ = Clock::now();
 };
 

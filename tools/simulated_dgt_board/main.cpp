@@ -62,9 +62,9 @@ namespace chess = kx::chess;
 
 // The board's piece codes, indexed by our Piece value (see core/chess/types.h).
 constexpr std::array<std::uint8_t, 14> CODE_OF_PIECE = {
-    0x01, 0x03, 0x04, 0x02, 0x06, 0x05, 0x00,  // white pawn knight bishop rook queen king, none
-    0x07, 0x09, 0x0a, 0x08, 0x0c, 0x0b,        // black pawn knight bishop rook queen king
-    0x00,
+    0x01, 0x03, 0x04, 0x02, 0x06, 0x05,  // white pawn knight bishop rook queen king
+    0x00, 0x00,                          // no piece, and a value no piece has
+    0x07, 0x09, 0x0a, 0x08, 0x0c, 0x0b,  // black pawn knight bishop rook queen king
 };
 constexpr std::uint8_t MESSAGE_BOARD_DUMP = 0x86;
 constexpr std::uint8_t MESSAGE_FIELD_UPDATE = 0x8e;

@@ -1,11 +1,13 @@
+#include "serial_port.h"
+
+// wingdi.h would define ERROR, which names an event kind of the package's interface.
+#define NOGDI
 #include <windows.h>
 // SetupAPI needs the Windows types above.
 #include <setupapi.h>
 
 #include <algorithm>
 #include <set>
-
-#include "serial_port.h"
 
 namespace ortle {
 

@@ -13,16 +13,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto SCAN_INTERVAL = 1s;        // how often the ports are listed again
-constexpr auto IDLE_WAIT = 50ms;          // the I/O thread's sleep while no board is connected
-constexpr auto POLL_WAIT = 20ms;          // the longest a command waits while a board is connected
-constexpr auto HANDSHAKE_TIMEOUT = 3s;    // a board answers in well under a second, even over Bluetooth
+constexpr auto SCAN_INTERVAL = 1s;      // how often the ports are listed again
+constexpr auto IDLE_WAIT = 50ms;        // the I/O thread's sleep while no board is connected
+constexpr auto POLL_WAIT = 20ms;        // the longest a command waits while a board is connected
+constexpr auto HANDSHAKE_TIMEOUT = 3s;  // a board answers in well under a second, even over Bluetooth
 constexpr auto PROBE_TIMEOUT = 1500ms;
-constexpr auto FIRST_RETRY = 500ms;       // a port that failed is tried again after this, then doubling...
-constexpr auto MAX_RETRY = 8s;            // ...up to this, so a port that is no board costs little
+constexpr auto FIRST_RETRY = 500ms;  // a port that failed is tried again after this, then doubling...
+constexpr auto MAX_RETRY = 8s;       // ...up to this, so a port that is no board costs little
 constexpr auto BATTERY_INTERVAL = 60s;
 constexpr auto FLASH_INTERVAL = 250ms;
-constexpr int FLASH_TOGGLES = 6;          // three flashes, ending dark
+constexpr int FLASH_TOGGLES = 6;              // three flashes, ending dark
 constexpr auto TROUBLE_REPORT_INTERVAL = 2s;  // noise on a connected board is reported at most this often
 constexpr std::size_t RECENT_LOG_LINES = 50;
 constexpr const char* UNKNOWN_BOARD_NAME = "DGT board";
@@ -122,7 +122,8 @@ void DgtBoardManager::_post(std::function<void()> command) {
 
 void DgtBoardManager::set_expected_position(const std::string& fen, bool setup_mode) {
     _post([this, fen, setup_mode] {
-        if (auto error = sync_.set_expected(fen, setup_mode); !error.empty()) _emit(EventType::ERROR, {{"kind", "position"}, {"detail", error}});
+        if (auto error = sync_.set_expected(fen, setup_mode); !error.empty())
+            _emit(EventType::ERROR, {{"kind", "position"}, {"detail", error}});
     });
 }
 
@@ -214,9 +215,15 @@ void DgtBoardManager::_run() {
             next_scan_ = now + SCAN_INTERVAL;
         }
         switch (phase_) {
-            case Phase::SEARCHING: _search(now); break;
-            case Phase::RECONNECTING: _reconnect(now); break;
-            case Phase::CONNECTED: _serve(now); break;
+            case Phase::SEARCHING:
+                _search(now);
+                break;
+            case Phase::RECONNECTING:
+                _reconnect(now);
+                break;
+            case Phase::CONNECTED:
+                _serve(now);
+                break;
         }
         if (phase_ != Phase::CONNECTED) {
             std::unique_lock lock(mutex_);
@@ -306,7 +313,8 @@ void DgtBoardManager::_connect(const PortInfo& port, bool reconnecting) {
         _fail(port, {opened.kind, opened.detail});
         return;
     }
-    _log("port opened: " + port.key, true);
+    // A port tried again after trouble already reported is not worth another line in the console's log.
+    _log("port opened: " + port.key, reported_problem_.count(port.key) == 0);
     auto connection = std::make_unique<DgtConnection>(std::move(opened.port), port.key, trace_);
     if (auto problem = connection->handshake(HANDSHAKE_TIMEOUT, stop_)) {
         if (!stop_) _fail(port, *problem);

@@ -52,8 +52,8 @@ std::string DgtConnection::send(const Bytes& bytes) {
 }
 
 std::optional<Problem> DgtConnection::handshake(std::chrono::milliseconds timeout, const std::atomic<bool>& stop) {
-    const Bytes questions = {dgt::SEND_RESET,  dgt::SEND_TRADEMARK,      dgt::SEND_VERSION,
-                             dgt::RETURN_SERIAL_NUMBER, dgt::SEND_BOARD, dgt::SEND_UPDATE_BOARD,
+    const Bytes questions = {dgt::SEND_RESET,           dgt::SEND_TRADEMARK, dgt::SEND_VERSION,
+                             dgt::RETURN_SERIAL_NUMBER, dgt::SEND_BOARD,     dgt::SEND_UPDATE_BOARD,
                              dgt::SEND_BATTERY_STATUS};
     if (auto error = send(questions); !error.empty()) return Problem{"io", error};
     auto problem = _await(timeout, stop, true);
@@ -111,8 +111,8 @@ DgtConnection::PollResult DgtConnection::poll(std::chrono::milliseconds wait) {
 void DgtConnection::_apply(const dgt::Message& message) {
     switch (message.id) {
         case dgt::MSG_BOARD_DUMP:
-            if (message.data.size() == 64 && std::none_of(message.data.begin(), message.data.end(),
-                                                          [](std::uint8_t code) { return code > 0x0f; })) {
+            if (message.data.size() == 64 &&
+                std::none_of(message.data.begin(), message.data.end(), [](std::uint8_t code) { return code > 0x0f; })) {
                 if (!have_board_ || !std::equal(fields_.begin(), fields_.end(), message.data.begin())) {
                     last_change_ = Clock::now();
                 }
@@ -129,13 +129,18 @@ void DgtConnection::_apply(const dgt::Message& message) {
         case dgt::MSG_VERSION:
             if (auto version = dgt::decode_version(message)) identity_.version = *version;
             break;
-        case dgt::MSG_TRADEMARK: identity_.trademark = dgt::decode_text(message); break;
+        case dgt::MSG_TRADEMARK:
+            identity_.trademark = dgt::decode_text(message);
+            break;
         case dgt::MSG_SERIAL_NUMBER:
-        case dgt::MSG_LONG_SERIAL_NUMBER: identity_.serial_number = dgt::decode_text(message); break;
+        case dgt::MSG_LONG_SERIAL_NUMBER:
+            identity_.serial_number = dgt::decode_text(message);
+            break;
         case dgt::MSG_BATTERY_STATUS:
             if (auto percent = dgt::decode_battery_percent(message)) battery_percent_ = percent;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,8 +12,12 @@ struct FixedSize {
     std::size_t size;
 };
 constexpr FixedSize FIXED_SIZES[] = {
-    {MSG_BOARD_DUMP, BOARD_DUMP_SIZE}, {MSG_CLOCK_TIME, 10},          {MSG_FIELD_UPDATE, FIELD_UPDATE_SIZE},
-    {MSG_BUS_ADDRESS, 5},              {MSG_SERIAL_NUMBER, 8},        {MSG_VERSION, VERSION_SIZE},
+    {MSG_BOARD_DUMP, BOARD_DUMP_SIZE},
+    {MSG_CLOCK_TIME, 10},
+    {MSG_FIELD_UPDATE, FIELD_UPDATE_SIZE},
+    {MSG_BUS_ADDRESS, 5},
+    {MSG_SERIAL_NUMBER, 8},
+    {MSG_VERSION, VERSION_SIZE},
     {MSG_LONG_SERIAL_NUMBER, 13},
 };
 // Messages of varying length; a longer one is taken for noise.
@@ -134,8 +138,10 @@ std::optional<std::string> decode_version(const Message& message) {
 std::string decode_text(const Message& message) {
     std::string text;
     for (const std::uint8_t byte : message.data) {
-        if (byte >= 0x20 && byte < 0x7f) text.push_back(char(byte));
-        else if (byte == '\n' && !text.empty() && text.back() != ' ') text.push_back(' ');
+        if (byte >= 0x20 && byte < 0x7f)
+            text.push_back(char(byte));
+        else if (byte == '\n' && !text.empty() && text.back() != ' ')
+            text.push_back(' ');
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

@@ -17,8 +17,8 @@ namespace ortle {
 using Bytes = std::vector<std::uint8_t>;
 
 struct PortInfo {
-    std::string key;   // what `choose` and `probe_port` take: the device path, or "COM3"
-    std::string path;  // what `open_serial_port` opens
+    std::string key;          // what `choose` and `probe_port` take: the device path, or "COM3"
+    std::string path;         // what `open_serial_port` opens
     bool recognised = false;  // its USB identity is a DGT board's
     std::string transport = "serial";
 };
@@ -43,7 +43,7 @@ inline constexpr const char* TEST_OTHER_PORTS_VARIABLE = "KELMORATHIX_TEST_OTHER
 [[nodiscard]] std::vector<std::string> ports_from_variable(const char* name);
 
 struct ReadResult {
-    Bytes bytes;         // empty after a quiet wait
+    Bytes bytes;          // empty after a quiet wait
     bool failed = false;  // the port is gone (cable pulled, end of file, read error)
     std::string detail;
 };

@@ -71,7 +71,8 @@ public:
 
     std::string write_all(const Bytes& bytes) override {
         DWORD wrote = 0;
-        if (!WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &wrote, nullptr)) return "write: " + last_error_text();
+        if (!WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &wrote, nullptr))
+            return "write: " + last_error_text();
         return wrote == bytes.size() ? std::string() : std::string("write: the port takes no more bytes");
     }
 

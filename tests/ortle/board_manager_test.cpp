@@ -45,7 +45,8 @@ TEST_F(OrtleBoardManagerTest, ABoardOnAUsbPortIsFoundAndReady) {
     manager().stop();
     EXPECT_FALSE(manager().running());
     bool logged_identity = false;
-    for (const auto& line : host_log()) logged_identity |= line.find("board identified: DGT e-Board 3.1") != std::string::npos;
+    for (const auto& line : host_log())
+        logged_identity |= line.find("board identified: DGT e-Board 3.1") != std::string::npos;
     EXPECT_TRUE(logged_identity);
 }
 

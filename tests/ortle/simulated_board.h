@@ -79,7 +79,8 @@ private:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return "(no answer)";
             pollfd pfd{output_, POLLIN, 0};
             if (::poll(&pfd, 1, int(left.count())) <= 0) continue;

@@ -221,7 +221,8 @@ public:
             Bytes burst;
             for (int i = 0; i < count; ++i) {
                 const int field = i % 64;
-                const auto update = _message(MESSAGE_FIELD_UPDATE, {std::uint8_t(field), _code(_square_of_field(field))});
+                const auto update =
+                    _message(MESSAGE_FIELD_UPDATE, {std::uint8_t(field), _code(_square_of_field(field))});
                 burst.insert(burst.end(), update.begin(), update.end());
             }
             _write(burst);
@@ -290,7 +291,8 @@ private:
     void _set(int square, chess::Piece piece) {
         if (squares_[square] == piece) return;
         squares_[square] = piece;
-        if (update_mode_) _write(_message(MESSAGE_FIELD_UPDATE, {std::uint8_t(_field_of_square(square)), _code(square)}));
+        if (update_mode_)
+            _write(_message(MESSAGE_FIELD_UPDATE, {std::uint8_t(_field_of_square(square)), _code(square)}));
     }
 
     void _answer(std::uint8_t command) {
@@ -299,23 +301,37 @@ private:
             return;
         }
         switch (command) {
-            case 0x40: update_mode_ = false; break;
-            case 0x42: _reply(_board_dump()); break;
+            case 0x40:
+                update_mode_ = false;
+                break;
+            case 0x42:
+                _reply(_board_dump());
+                break;
             case 0x43:
             case 0x44:
-            case 0x4b: update_mode_ = !quiet_; break;
-            case 0x45: _reply(_message(MESSAGE_SERIAL_NUMBER, _text(options_.serial))); break;
+            case 0x4b:
+                update_mode_ = !quiet_;
+                break;
+            case 0x45:
+                _reply(_message(MESSAGE_SERIAL_NUMBER, _text(options_.serial)));
+                break;
             case 0x47:
-                _reply(_message(MESSAGE_TRADEMARK, _text(options_.revelation ? REVELATION_TRADEMARK : EBOARD_TRADEMARK)));
+                _reply(
+                    _message(MESSAGE_TRADEMARK, _text(options_.revelation ? REVELATION_TRADEMARK : EBOARD_TRADEMARK)));
                 break;
             case 0x4c:
                 if (options_.battery) {
                     _reply(_message(MESSAGE_BATTERY, {std::uint8_t(*options_.battery), 0x7f, 0x7f, 0, 0, 0, 0, 0, 0}));
                 }
                 break;
-            case 0x4d: _reply(_message(MESSAGE_VERSION, {options_.version_major, options_.version_minor})); break;
-            case 0x55: _reply(_message(MESSAGE_LONG_SERIAL_NUMBER, _text(("00000" + options_.serial).substr(0, 10)))); break;
-            default: break;  // a command this board does not know is ignored, as boards do
+            case 0x4d:
+                _reply(_message(MESSAGE_VERSION, {options_.version_major, options_.version_minor}));
+                break;
+            case 0x55:
+                _reply(_message(MESSAGE_LONG_SERIAL_NUMBER, _text(("00000" + options_.serial).substr(0, 10))));
+                break;
+            default:
+                break;  // a command this board does not know is ignored, as boards do
         }
     }
 
@@ -326,8 +342,10 @@ private:
         if (command[0] != COMMAND_SET_LEDS || command.size() < 5) return;
         const int first = std::min<int>(command[3], 63), last = std::min<int>(command[4], 63);
         for (int field = first; field <= last; ++field) {
-            if (command[2] != 0) lit_.insert(field);
-            else lit_.erase(field);
+            if (command[2] != 0)
+                lit_.insert(field);
+            else
+                lit_.erase(field);
         }
     }
 
@@ -371,21 +389,30 @@ std::optional<Options> parse_options(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--link") options.link = value();
-        else if (arg == "--model") options.revelation = value() == "revelation";
-        else if (arg == "--serial") options.serial = value();
-        else if (arg == "--battery") options.battery = std::stoi(value());
-        else if (arg == "--rotated") options.rotated = true;
-        else if (arg == "--fen") options.fen = value();
-        else if (arg == "--quiet") options.quiet = true;
-        else if (arg == "--modem") options.modem = true;
+        if (arg == "--link")
+            options.link = value();
+        else if (arg == "--model")
+            options.revelation = value() == "revelation";
+        else if (arg == "--serial")
+            options.serial = value();
+        else if (arg == "--battery")
+            options.battery = std::stoi(value());
+        else if (arg == "--rotated")
+            options.rotated = true;
+        else if (arg == "--fen")
+            options.fen = value();
+        else if (arg == "--quiet")
+            options.quiet = true;
+        else if (arg == "--modem")
+            options.modem = true;
         else if (arg == "--version") {
             const std::string v = value();
             const auto dot = v.find('.');
             if (dot == std::string::npos) return std::nullopt;
             options.version_major = std::uint8_t(std::stoi(v.substr(0, dot)));
             options.version_minor = std::uint8_t(std::stoi(v.substr(dot + 1)));
-        } else return std::nullopt;
+        } else
+            return std::nullopt;
     }
     if (options.link.empty()) return std::nullopt;
     return options;

@@ -50,6 +50,19 @@ TEST_F(OrtleBoardManagerTest, ABoardOnAUsbPortIsFoundAndReady) {
     EXPECT_TRUE(logged_identity);
 }
 
+TEST_F(OrtleBoardManagerTest, OfSeveralBoardsTheChosenOneIsConnected) {
+    add_board();
+    auto& second = add_board({"--serial", "54321"});
+    start_manager();
+    const auto found = wait_for(EventType::BOARDS_FOUND);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->get("boards").size(), 2u);
+    EXPECT_TRUE(collect(EventType::BOARD_CONNECTING, 200ms).empty()) << "no board is taken before the user chooses";
+    manager().choose(second.link().string());
+    ASSERT_TRUE(wait_ready());
+    EXPECT_NE(manager().diagnostics_text().find("Serial number: 54321"), std::string::npos);
+}
+
 TEST_F(OrtleBoardManagerTest, AMoveMadeByHandIsReportedAndThePendingMoveIsNoticed) {
     auto& board = add_board();
     start_manager();

@@ -25,7 +25,6 @@ public:
     std::string set_expected(const std::string& fen, bool setup_mode);
     std::string set_expected_with_pending(const std::string& fen, const std::string& pending_move);
 
-    [[nodiscard]] bool has_expected() const { return expected_.has_value(); }
     [[nodiscard]] std::size_t history_size() const { return history_.size(); }
 
     // The event the board's settled placement calls for, or nothing when there is nothing new.

@@ -34,14 +34,6 @@ const dgt::Placement& start_placement() {
     return placement;
 }
 
-dgt::Placement placement_of_fields(const std::array<std::uint8_t, 64>& fields, bool rotated) {
-    dgt::Placement placement{};
-    for (int field = 0; field < 64; ++field) {
-        placement[dgt::square_of_field(field, rotated)] = dgt::piece_of_code(fields[field]);
-    }
-    return placement;
-}
-
 bool valid_square(int square) { return square >= 0 && square < 64; }
 
 }  // namespace
@@ -328,8 +320,8 @@ void DgtBoardManager::_connect(const PortInfo& port, bool reconnecting) {
     chosen_key_.reset();
     if (orientation_ == "auto") {
         const auto fields = connection_->fields();
-        if (placement_of_fields(fields, false) == start_placement()) detected_rotated_ = false;
-        if (placement_of_fields(fields, true) == start_placement()) detected_rotated_ = true;
+        if (dgt::placement_of_fields(fields, false) == start_placement()) detected_rotated_ = false;
+        if (dgt::placement_of_fields(fields, true) == start_placement()) detected_rotated_ = true;
     }
     const auto& identity = connection_->identity();
     const std::string label = identity.name() + " via " + port.transport;
@@ -417,8 +409,8 @@ void DgtBoardManager::_follow_orientation() {
     // A board turned round during play shows itself when the start position is set up again.
     if (orientation_ != "auto") return;
     const auto& fields = connection_->fields();
-    const bool rotated_start = placement_of_fields(fields, true) == start_placement();
-    const bool normal_start = placement_of_fields(fields, false) == start_placement();
+    const bool rotated_start = dgt::placement_of_fields(fields, true) == start_placement();
+    const bool normal_start = dgt::placement_of_fields(fields, false) == start_placement();
     if ((rotated_start && !detected_rotated_) || (normal_start && detected_rotated_)) {
         detected_rotated_ = rotated_start;
         _log(std::string("board turned: ") + (rotated_start ? "black" : "white") + " on the near side", false);
@@ -434,7 +426,9 @@ bool DgtBoardManager::_rotated() const {
     return orientation_ == "rotated" || (orientation_ == "auto" && detected_rotated_);
 }
 
-dgt::Placement DgtBoardManager::_placement() const { return placement_of_fields(connection_->fields(), _rotated()); }
+dgt::Placement DgtBoardManager::_placement() const {
+    return dgt::placement_of_fields(connection_->fields(), _rotated());
+}
 
 void DgtBoardManager::_light(const std::vector<int>& squares) {
     if (!connection_ || !connection_->identity().has_leds) return;

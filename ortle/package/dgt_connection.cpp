@@ -111,18 +111,15 @@ DgtConnection::PollResult DgtConnection::poll(std::chrono::milliseconds wait) {
 void DgtConnection::_apply(const dgt::Message& message) {
     switch (message.id) {
         case dgt::MSG_BOARD_DUMP:
-            if (message.data.size() == 64 &&
-                std::none_of(message.data.begin(), message.data.end(), [](std::uint8_t code) { return code > 0x0f; })) {
-                if (!have_board_ || !std::equal(fields_.begin(), fields_.end(), message.data.begin())) {
-                    last_change_ = Clock::now();
-                }
-                std::copy(message.data.begin(), message.data.end(), fields_.begin());
+            if (const auto fields = dgt::decode_board_dump(message)) {
+                if (!have_board_ || *fields != fields_) last_change_ = Clock::now();
+                fields_ = *fields;
                 have_board_ = true;
             }
             break;
         case dgt::MSG_FIELD_UPDATE:
-            if (message.data.size() == 2 && message.data[0] < 64 && message.data[1] <= 0x0f) {
-                fields_[message.data[0]] = message.data[1];
+            if (const auto update = dgt::decode_field_update(message)) {
+                fields_[update->field] = update->code;
                 last_change_ = Clock::now();
             }
             break;

@@ -3,7 +3,6 @@
 // then keeps the board's fields current from its field updates. Used by the manager's I/O thread
 // only.
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -55,7 +54,7 @@ public:
     // Empty on success.
     [[nodiscard]] std::string send(const Bytes& bytes);
 
-    [[nodiscard]] const std::array<std::uint8_t, 64>& fields() const { return fields_; }
+    [[nodiscard]] const dgt::Fields& fields() const { return fields_; }
     [[nodiscard]] Clock::time_point last_change() const { return last_change_; }
     [[nodiscard]] const BoardIdentity& identity() const { return identity_; }
     [[nodiscard]] const std::string& port_name() const { return port_name_; }
@@ -72,7 +71,7 @@ private:
     TraceRecorder& trace_;
     dgt::MessageReader reader_;
     BoardIdentity identity_;
-    std::array<std::uint8_t, 64> fields_{};
+    dgt::Fields fields_{};
     bool have_board_ = false;
     std::optional<int> battery_percent_;
     Clock::time_point last_change_ = Clock::now();

@@ -30,12 +30,6 @@ kx::chess::Piece piece_of_code(std::uint8_t code) {
     return code < PIECE_OF_CODE.size() ? PIECE_OF_CODE[code] : kx::chess::NO_PIECE;
 }
 
-std::uint8_t code_of_piece(kx::chess::Piece piece) {
-    if (piece == kx::chess::NO_PIECE) return EMPTY;
-    const auto found = std::find(PIECE_OF_CODE.begin() + 1, PIECE_OF_CODE.begin() + 13, piece);
-    return std::uint8_t(found - PIECE_OF_CODE.begin());
-}
-
 int square_of_field(int field, bool rotated) {
     const int square = (7 - field / 8) * 8 + field % 8;
     return rotated ? 63 - square : square;
@@ -45,6 +39,14 @@ int field_of_square(int square, bool rotated) {
     // The mapping is its own inverse: a flip of the ranks, and the half-turn for a rotated board.
     return square_of_field(square, rotated);
 }
+
+Placement placement_of_fields(const Fields& fields, bool rotated) {
+    Placement placement{};
+    for (int field = 0; field < 64; ++field) placement[square_of_field(field, rotated)] = piece_of_code(fields[field]);
+    return placement;
+}
+
+namespace {
 
 std::optional<std::size_t> fixed_size(std::uint8_t id) {
     for (const auto& entry : FIXED_SIZES) {
@@ -57,6 +59,8 @@ bool known_message(std::uint8_t id) {
     return fixed_size(id).has_value() ||
            std::find(std::begin(VARIABLE_SIZE_IDS), std::end(VARIABLE_SIZE_IDS), id) != std::end(VARIABLE_SIZE_IDS);
 }
+
+}  // namespace
 
 void MessageReader::_restart(std::uint8_t byte, Clock::time_point now) {
     partial_.clear();
@@ -114,20 +118,20 @@ std::vector<Message> MessageReader::feed(const std::uint8_t* bytes, std::size_t 
     return messages;
 }
 
-std::optional<Placement> decode_board_dump(const Message& message, bool rotated) {
+std::optional<Fields> decode_board_dump(const Message& message) {
     if (message.id != MSG_BOARD_DUMP || message.data.size() != 64) return std::nullopt;
-    Placement placement{};
+    Fields fields{};
     for (int field = 0; field < 64; ++field) {
-        if (message.data[field] > 0x0f) return std::nullopt;
-        placement[square_of_field(field, rotated)] = piece_of_code(message.data[field]);
+        if (message.data[field] > LAST_PIECE_CODE) return std::nullopt;
+        fields[field] = message.data[field];
     }
-    return placement;
+    return fields;
 }
 
-std::optional<FieldUpdate> decode_field_update(const Message& message, bool rotated) {
+std::optional<FieldUpdate> decode_field_update(const Message& message) {
     if (message.id != MSG_FIELD_UPDATE || message.data.size() != 2) return std::nullopt;
-    if (message.data[0] > 63 || message.data[1] > 0x0f) return std::nullopt;
-    return FieldUpdate{square_of_field(message.data[0], rotated), piece_of_code(message.data[1])};
+    if (message.data[0] > 63 || message.data[1] > LAST_PIECE_CODE) return std::nullopt;
+    return FieldUpdate{message.data[0], message.data[1]};
 }
 
 std::optional<std::string> decode_version(const Message& message) {
@@ -150,22 +154,6 @@ std::string decode_text(const Message& message) {
 std::optional<int> decode_battery_percent(const Message& message) {
     if (message.id != MSG_BATTERY_STATUS || message.data.empty() || message.data[0] > 100) return std::nullopt;
     return int(message.data[0]);
-}
-
-Bytes encode_message(std::uint8_t id, const Bytes& data) {
-    const std::size_t size = data.size() + HEADER_SIZE;
-    Bytes bytes(size);
-    bytes[0] = id;
-    bytes[1] = std::uint8_t((size >> 7) & 0x7f);
-    bytes[2] = std::uint8_t(size & 0x7f);
-    std::copy(data.begin(), data.end(), bytes.begin() + HEADER_SIZE);
-    return bytes;
-}
-
-Bytes encode_board_dump(const Placement& placement, bool rotated) {
-    Bytes data(64);
-    for (int field = 0; field < 64; ++field) data[field] = code_of_piece(placement[square_of_field(field, rotated)]);
-    return encode_message(MSG_BOARD_DUMP, data);
 }
 
 Bytes set_leds_command(bool on, int first_field, int last_field) {

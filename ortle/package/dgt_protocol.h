@@ -46,23 +46,25 @@ inline constexpr int BOARD_DUMP_SIZE = HEADER_SIZE + 64;
 inline constexpr int FIELD_UPDATE_SIZE = HEADER_SIZE + 2;
 inline constexpr int VERSION_SIZE = HEADER_SIZE + 2;
 
-// Piece codes of the board; 0 is an empty field, 13-15 are the draw/win tokens (no chess piece).
-inline constexpr std::uint8_t EMPTY = 0x00;
+// Piece codes of the board, by code; 0 is an empty field, 13-15 are the draw/win tokens (no chess piece).
 inline constexpr std::array<kx::chess::Piece, 16> PIECE_OF_CODE = {
     kx::chess::NO_PIECE,     kx::chess::WHITE_PAWN,   kx::chess::WHITE_ROOK,   kx::chess::WHITE_KNIGHT,
     kx::chess::WHITE_BISHOP, kx::chess::WHITE_KING,   kx::chess::WHITE_QUEEN,  kx::chess::BLACK_PAWN,
     kx::chess::BLACK_ROOK,   kx::chess::BLACK_KNIGHT, kx::chess::BLACK_BISHOP, kx::chess::BLACK_KING,
     kx::chess::BLACK_QUEEN,  kx::chess::NO_PIECE,     kx::chess::NO_PIECE,     kx::chess::NO_PIECE,
 };
+inline constexpr std::uint8_t LAST_PIECE_CODE = 0x0f;
 
+// The board's piece codes by its own field numbers.
+using Fields = std::array<std::uint8_t, 64>;
 // Pieces by our square numbers (a1 = 0), as the board sees them.
 using Placement = std::array<kx::chess::Piece, 64>;
 
 [[nodiscard]] kx::chess::Piece piece_of_code(std::uint8_t code);
-[[nodiscard]] std::uint8_t code_of_piece(kx::chess::Piece piece);
 // Board field <-> square; `rotated` when the board lies with Black on the near side.
 [[nodiscard]] int square_of_field(int field, bool rotated);
 [[nodiscard]] int field_of_square(int square, bool rotated);
+[[nodiscard]] Placement placement_of_fields(const Fields& fields, bool rotated);
 
 struct Message {
     std::uint8_t id = 0;
@@ -89,8 +91,6 @@ public:
 
     [[nodiscard]] std::size_t garbage_bytes() const { return garbage_; }
     [[nodiscard]] std::size_t dropped_messages() const { return dropped_; }
-    [[nodiscard]] bool in_message() const { return !partial_.empty(); }
-    void reset_counters() { garbage_ = dropped_ = 0; }
 
 private:
     void _restart(std::uint8_t byte, Clock::time_point now);
@@ -103,26 +103,20 @@ private:
     std::size_t dropped_ = 0;
 };
 
-// The length a message with `id` must have, or nothing when it varies.
-[[nodiscard]] std::optional<std::size_t> fixed_size(std::uint8_t id);
-[[nodiscard]] bool known_message(std::uint8_t id);
-
-[[nodiscard]] std::optional<Placement> decode_board_dump(const Message& message, bool rotated);
+// The 64 piece codes of a board dump; nothing for a malformed one.
+[[nodiscard]] std::optional<Fields> decode_board_dump(const Message& message);
 struct FieldUpdate {
-    int square = 0;
-    kx::chess::Piece piece = kx::chess::NO_PIECE;
+    int field = 0;
+    std::uint8_t code = 0;
 };
-[[nodiscard]] std::optional<FieldUpdate> decode_field_update(const Message& message, bool rotated);
+[[nodiscard]] std::optional<FieldUpdate> decode_field_update(const Message& message);
 // "3.1" from the two version bytes.
 [[nodiscard]] std::optional<std::string> decode_version(const Message& message);
 // The printable text of a trademark or serial-number message.
 [[nodiscard]] std::string decode_text(const Message& message);
 [[nodiscard]] std::optional<int> decode_battery_percent(const Message& message);
 
-// One message as the board sends it (for the simulated board and tests).
-[[nodiscard]] Bytes encode_message(std::uint8_t id, const Bytes& data);
-[[nodiscard]] Bytes encode_board_dump(const Placement& placement, bool rotated);
-// Lights (`on`) or darkens one field; `field` in the board's numbering.
+// Lights (`on`) or darkens the fields from `first_field` to `last_field`, in the board's numbering.
 [[nodiscard]] Bytes set_leds_command(bool on, int first_field, int last_field);
 
 }  // namespace ortle::dgt

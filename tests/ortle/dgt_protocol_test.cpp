@@ -75,53 +75,62 @@ TEST(OrtleDgtFraming, AHalfMessageIsDroppedAfterTheTimeout) {
 }
 
 TEST(OrtleDgtMessages, BoardDumpFieldsRunFromA8ToH1) {
-    const auto start = placement_of(kx::chess::Board());
-    const Bytes bytes = encode_board_dump(start, false);
-    ASSERT_EQ(bytes.size(), std::size_t(BOARD_DUMP_SIZE));
-    EXPECT_EQ((Bytes{bytes[0], bytes[1], bytes[2]}), (Bytes{0x86, 0x00, 67}));
-    // a8 is a black rook (0x08), e1 is field 60 and holds the white king (0x05), h1 a white rook (0x02).
-    EXPECT_EQ(bytes[3 + 0], 0x08);
-    EXPECT_EQ(bytes[3 + 4], 0x0b);
-    EXPECT_EQ(bytes[3 + 60], 0x05);
-    EXPECT_EQ(bytes[3 + 59], 0x06);
-    EXPECT_EQ(bytes[3 + 63], 0x02);
-    EXPECT_EQ(bytes[3 + 52], 0x01);
-
+    // The start position as a board sends it: a8..h8 black pieces, then the black pawns ...
+    Bytes dump = {0x86, 0x00, 67, 0x08, 0x09, 0x0a, 0x0c, 0x0b, 0x0a, 0x09, 0x08};
+    dump.insert(dump.end(), 8, 0x07);
+    dump.insert(dump.end(), 32, 0x00);
+    dump.insert(dump.end(), 8, 0x01);
+    for (const std::uint8_t code : {0x02, 0x03, 0x04, 0x06, 0x05, 0x04, 0x03, 0x02}) dump.push_back(code);
     MessageReader reader;
-    const auto messages = reader.feed(bytes, Clock::now());
+    const auto messages = reader.feed(dump, Clock::now());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(decode_board_dump(messages[0], false), start);
+    const auto fields = decode_board_dump(messages[0]);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(placement_of_fields(*fields, false), placement_of(kx::chess::Board()));
     // Read as a board turned round, the same fields put the black pieces on ranks 1 and 2.
-    const auto turned = decode_board_dump(messages[0], true);
-    ASSERT_TRUE(turned);
-    EXPECT_EQ((*turned)[kx::chess::D1], kx::chess::BLACK_KING);
-    EXPECT_EQ((*turned)[kx::chess::D8], kx::chess::WHITE_KING);
+    const auto turned = placement_of_fields(*fields, true);
+    EXPECT_EQ(turned[kx::chess::D1], kx::chess::BLACK_KING);
+    EXPECT_EQ(turned[kx::chess::D8], kx::chess::WHITE_KING);
+    EXPECT_EQ(turned[kx::chess::A2], kx::chess::BLACK_PAWN);
+
+    auto broken = messages[0];
+    broken.data[10] = 0x10;  // no piece has this code
+    EXPECT_FALSE(decode_board_dump(broken));
+    broken.data.pop_back();
+    EXPECT_FALSE(decode_board_dump(broken));
 }
 
-TEST(OrtleDgtMessages, PieceCodesMapBothWays) {
+TEST(OrtleDgtMessages, PieceCodesNameTheirPieces) {
     const std::pair<std::uint8_t, kx::chess::Piece> codes[] = {
-        {0x00, kx::chess::NO_PIECE},     {0x01, kx::chess::WHITE_PAWN},   {0x02, kx::chess::WHITE_ROOK},
-        {0x03, kx::chess::WHITE_KNIGHT}, {0x04, kx::chess::WHITE_BISHOP}, {0x05, kx::chess::WHITE_KING},
-        {0x06, kx::chess::WHITE_QUEEN},  {0x07, kx::chess::BLACK_PAWN},   {0x08, kx::chess::BLACK_ROOK},
-        {0x09, kx::chess::BLACK_KNIGHT}, {0x0a, kx::chess::BLACK_BISHOP}, {0x0b, kx::chess::BLACK_KING},
+        {0x00, kx::chess::NO_PIECE},
+        {0x01, kx::chess::WHITE_PAWN},
+        {0x02, kx::chess::WHITE_ROOK},
+        {0x03, kx::chess::WHITE_KNIGHT},
+        {0x04, kx::chess::WHITE_BISHOP},
+        {0x05, kx::chess::WHITE_KING},
+        {0x06, kx::chess::WHITE_QUEEN},
+        {0x07, kx::chess::BLACK_PAWN},
+        {0x08, kx::chess::BLACK_ROOK},
+        {0x09, kx::chess::BLACK_KNIGHT},
+        {0x0a, kx::chess::BLACK_BISHOP},
+        {0x0b, kx::chess::BLACK_KING},
         {0x0c, kx::chess::BLACK_QUEEN},
+        // The draw and win tokens are no chess pieces.
+        {0x0d, kx::chess::NO_PIECE},
+        {0x0f, kx::chess::NO_PIECE},
+        {0x40, kx::chess::NO_PIECE},
     };
-    for (const auto& [code, piece] : codes) {
-        EXPECT_EQ(piece_of_code(code), piece) << int(code);
-        EXPECT_EQ(code_of_piece(piece), code) << int(code);
-    }
-    // The draw and win tokens are no chess pieces.
-    EXPECT_EQ(piece_of_code(0x0d), kx::chess::NO_PIECE);
-    EXPECT_EQ(piece_of_code(0x40), kx::chess::NO_PIECE);
+    for (const auto& [code, piece] : codes) EXPECT_EQ(piece_of_code(code), piece) << int(code);
 }
 
 TEST(OrtleDgtMessages, FieldUpdatesAndVersionDecode) {
-    const auto update = decode_field_update(Message{MSG_FIELD_UPDATE, {36, 0x01}}, false);
+    const auto update = decode_field_update(Message{MSG_FIELD_UPDATE, {36, 0x01}});
     ASSERT_TRUE(update);
-    EXPECT_EQ(update->square, kx::chess::E4);
-    EXPECT_EQ(update->piece, kx::chess::WHITE_PAWN);
-    EXPECT_EQ(decode_field_update(Message{MSG_FIELD_UPDATE, {36, 0x01}}, true)->square, kx::chess::D5);
-    EXPECT_FALSE(decode_field_update(Message{MSG_FIELD_UPDATE, {64, 0x01}}, false));
+    EXPECT_EQ(square_of_field(update->field, false), kx::chess::E4);
+    EXPECT_EQ(square_of_field(update->field, true), kx::chess::D5);
+    EXPECT_EQ(piece_of_code(update->code), kx::chess::WHITE_PAWN);
+    EXPECT_FALSE(decode_field_update(Message{MSG_FIELD_UPDATE, {64, 0x01}}));
+    EXPECT_FALSE(decode_field_update(Message{MSG_FIELD_UPDATE, {36, 0x11}}));
     EXPECT_EQ(decode_version(Message{MSG_VERSION, {3, 1}}), "3.1");
     EXPECT_EQ(decode_battery_percent(Message{MSG_BATTERY_STATUS, {80, 0x7f}}), 80);
     EXPECT_FALSE(decode_battery_percent(Message{MSG_BATTERY_STATUS, {120}}));

@@ -418,10 +418,13 @@ std::optional<Options> parse_options(int argc, char** argv) {
     return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const auto options = parse_options(argc, argv);
+int run(int argc, char** argv) {
+    std::optional<Options> options;
+    try {
+        options = parse_options(argc, argv);
+    } catch (const std::exception&) {
+        options.reset();  // a number that does not read
+    }
     if (!options) {
         std::cerr << "usage: simulated_dgt_board --link PATH [--model eboard|revelation] [--version M.m] "
                      "[--serial N] [--battery PERCENT] [--rotated] [--fen FEN] [--quiet] [--modem]\n";
@@ -472,4 +475,14 @@ int main(int argc, char** argv) {
     }
     board.pull();
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "simulated_dgt_board: " << error.what() << "\n";
+        return 2;
+    }
 }

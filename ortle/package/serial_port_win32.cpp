@@ -63,8 +63,16 @@ public:
         if (!SetCommTimeouts(handle_, &timeouts)) return {{}, true, "the port is gone: " + last_error_text()};
         std::uint8_t buffer[4096];
         DWORD got = 0;
+        const DWORD started = GetTickCount();
         if (!ReadFile(handle_, buffer, sizeof(buffer), &got, nullptr)) {
             return {{}, true, "read: " + last_error_text()};
+        }
+        if (got == 0) {
+            // Some USB serial drivers answer at once with nothing once the device is gone.
+            DWORD errors = 0;
+            if (!ClearCommError(handle_, &errors, nullptr)) return {{}, true, "the port is gone: " + last_error_text()};
+            const DWORD waited = GetTickCount() - started;
+            if (waited < timeouts.ReadTotalTimeoutConstant) Sleep(timeouts.ReadTotalTimeoutConstant - waited);
         }
         return {Bytes(buffer, buffer + got), false, {}};
     }

@@ -65,6 +65,13 @@ light_pixels() {
   convert "$out/$1.png" -crop "$((side / 2))x$((side / 2))+$((board_left + col * side + side / 4))+$((board_top + row * side + side / 4))" +repage \
     -fuzz 10% -fill white -opaque '#E8D8C2' -fill black +opaque white -format '%[fx:round(mean*100)]' info:
 }
+# piece_at PLACEMENT SQUARE: the FEN letter of the piece on the square, or "." for none.
+piece_at() {
+  local rows row file=${2:0:1} rank=${2:1:1}
+  IFS=/ read -ra rows <<<"$1"
+  row=$(sed -E 's/[1-8]/&/g; s/1/./g; s/2/../g; s/3/.../g; s/4/..../g; s/5/...../g; s/6/....../g; s/7/......./g; s/8/......../g' <<<"${rows[$((8 - rank))]}")
+  echo "${row:$(($(printf '%d' "'$file") - 97)):1}"
+}
 piece_on() { shot "$1"; (($(light_pixels "$1" "$2") < 80)); }
 wait_piece_on() {  # SHOT SQUARE SECONDS
   for _ in $(seq $(($3 * 2))); do
@@ -106,6 +113,10 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
   lit=$(grep '^leds' "$out/board.out" | tail -1)
   read -r _ from to <<<"$lit"
   [[ -n ${to:-} ]] || fail "the engine's move is not lit on the board: \"$lit\" ($answer)"
+  # The lights name two squares, not a direction: the move starts on the one that holds a piece.
+  board "board?"
+  placement=$(grep '^board' "$out/board.out" | tail -1 | cut -d' ' -f2)
+  [[ $(piece_at "$placement" "$from") == . ]] && { square=$from; from=$to; to=$square; }
   # 3. The simulated hand makes it: the status says whose turn it is.
   mark
   board move "$from$to"

@@ -14,6 +14,7 @@
 #include "render/palette.h"
 #include "render/qt_text.h"
 #include "ui/console_dialog.h"
+#include "ui/console_scrollbar.h"
 #include "ui/styled_option_menu.h"
 
 namespace kx {
@@ -59,7 +60,14 @@ BoardDiagnosticsDialog::BoardDiagnosticsDialog(QWidget* parent, BoardBridge* bri
                         metrics.lineSpacing() * TEXT_LINES + px(12));
     text_->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; }")
                              .arg(qstring(colours().PANEL_DARK), qstring(colours().IVORY), qstring(colours().BEZEL)));
-    rows()->addWidget(text_, 0, 0, 1, 2);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* text_row = new QHBoxLayout;
+    text_row->setSpacing(px(4));
+    text_row->addWidget(text_);
+    auto* bar = new ConsoleScrollbar(panel(), {}, &colours());
+    connect_scrollbar(*bar, *text_);
+    text_row->addWidget(bar);
+    rows()->addLayout(text_row, 0, 0, 1, 2);
 
     choices_ = new QHBoxLayout;
     choices_->setSpacing(px(8));

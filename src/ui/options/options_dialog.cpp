@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "render/palette.h"
+#include "render/qt_text.h"
 
 namespace kx {
 
@@ -14,11 +15,12 @@ namespace {
 constexpr int CHOICE_GAP = 10;  // right of each radio button
 constexpr int TITLE_WIDTH_CHARS = 15;
 constexpr double STATE_POINTS = 8.0;
+constexpr int BOARD_STATE_REFRESH_MS = 1000;
 
 }  // namespace
 
 OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen,
-                             std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board)
+                             std::optional<std::pair<OptionsDialogRow, StateText>> electronic_board)
     : ConsoleForm(parent, OPTIONS_TITLE, OPTIONS_TITLE), chosen_(std::move(chosen)) {
     const auto current_of = [&current](OptionSection section) {
         const auto value = current.find(section);
@@ -34,10 +36,15 @@ OptionsDialog::OptionsDialog(QWidget* parent, const std::map<OptionSection, std:
     };
     if (electronic_board) {
         const auto& [board_row, state] = *electronic_board;
+        board_state_ = state;
         _add_row(row++, board_row, current_of(board_row.section));
-        QLabel* state_label = text_label(state, colours().MUTED, STATE_POINTS);
-        state_label->setContentsMargins(0, px(2), 0, 0);
-        rows()->addWidget(state_label, row++, 1);
+        board_state_label_ = text_label({}, colours().MUTED, STATE_POINTS);
+        board_state_label_->setContentsMargins(0, px(2), 0, 0);
+        rows()->addWidget(board_state_label_, row++, 1);
+        _show_board_state();
+        board_state_timer_.setInterval(BOARD_STATE_REFRESH_MS);
+        connect(&board_state_timer_, &QTimer::timeout, this, &OptionsDialog::_show_board_state);
+        board_state_timer_.start();
         add_left_key("E-BOARD", close_for(Key::electronic_board));
     }
     add_left_key("ABOUT", close_for(Key::about));
@@ -65,11 +72,16 @@ void OptionsDialog::_add_row(int row, const OptionsDialogRow& options_row, const
         const OptionSection section = options_row.section;
         connect(button, &QRadioButton::clicked, this, [this, section, value = std::string(value)] {
             if (chosen_) chosen_(section, value);
+            if (section == OptionSection::electronic_board) _show_board_state();
         });
         ++index;
     }
     lines->setColumnStretch(options_row.per_line, 1);
     rows()->addLayout(lines, row, 1);
+}
+
+void OptionsDialog::_show_board_state() {
+    if (board_state_label_ && board_state_) board_state_label_->setText(qstring(board_state_()));
 }
 
 QRadioButton* OptionsDialog::choice(OptionSection section, std::string_view value) const {

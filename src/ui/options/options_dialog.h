@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,10 +31,12 @@ public:
     enum class Key { none, electronic_board, about, saved_engines, reset_layout };
     using ChoiceMade = std::function<void(OptionSection, const std::string&)>;
 
-    // `current` marks the choice in use of each section. With `electronic_board` (the row and its
-    // state text), the dialog has the E-BOARD row and key.
+    // `current` marks the choice in use of each section. With `electronic_board` (the row and where
+    // its state text comes from), the dialog has the E-BOARD row and key; the state under the row
+    // follows the board while the dialog is open.
+    using StateText = std::function<std::string()>;
     OptionsDialog(QWidget* parent, const std::map<OptionSection, std::string>& current, ChoiceMade chosen,
-                  std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board = std::nullopt);
+                  std::optional<std::pair<OptionsDialogRow, StateText>> electronic_board = std::nullopt);
 
     [[nodiscard]] QRadioButton* choice(OptionSection section, std::string_view value) const;
     // The key that closed the dialog, if one did.
@@ -41,10 +44,14 @@ public:
 
 private:
     void _add_row(int row, const OptionsDialogRow& options_row, const std::string& current);
+    void _show_board_state();
 
     ChoiceMade chosen_;
     std::map<OptionSection, std::map<std::string, QRadioButton*, std::less<>>> buttons_;
     Key pressed_ = Key::none;
+    StateText board_state_;
+    QLabel* board_state_label_ = nullptr;
+    QTimer board_state_timer_;
 };
 
 }  // namespace kx

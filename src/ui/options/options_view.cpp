@@ -50,10 +50,10 @@ void OptionsView::open_options_dialog() {
     if (dialog_) return;
     for (;;) {
         pending_.reset();
-        std::optional<std::pair<OptionsDialogRow, std::string>> electronic_board;
+        std::optional<std::pair<OptionsDialogRow, OptionsDialog::StateText>> electronic_board;
         if (hooks_.electronic_boards_available && hooks_.electronic_boards_available())
             electronic_board.emplace(OptionsDialogRow{OptionSection::electronic_board, "E-BOARD", MODES, 4},
-                                     hooks_.electronic_board_state());
+                                     hooks_.electronic_board_state);
         QPointer<OptionsDialog> dialog = new OptionsDialog(
             window_, _current_choices(),
             [this](OptionSection section, const std::string& value) { _choose(section, value); }, electronic_board);

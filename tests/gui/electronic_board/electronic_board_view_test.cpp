@@ -151,15 +151,20 @@ TEST(OptionsDialogBoardRow, StandsOnlyWhereABoardCanBeUsedAndItsKeyOpensTheDiagn
         QRadioButton* off = dialog.choice(OptionSection::electronic_board, "OFF");
         ASSERT_TRUE(off);
         EXPECT_TRUE(off->isChecked());
-        bool state_shown = false;
-        for (const QLabel* label : dialog.findChildren<QLabel*>()) state_shown |= label->text() == "DGT E-BOARD, 80%";
-        EXPECT_TRUE(state_shown);
+        const auto state_shown = [&dialog](const QString& text) {
+            bool shown = false;
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) shown |= label->text() == text;
+            return shown;
+        };
+        EXPECT_TRUE(state_shown("OFF"));
         QTest::mouseClick(dialog.choice(OptionSection::electronic_board, "AUTO"), Qt::LeftButton);
+        EXPECT_TRUE(state_shown("DGT E-BOARD, 80%")) << "the state follows the choice";
         press_key(dialog.key("E-BOARD"));
     });
     QPointer<OptionsDialog> with_board = new OptionsDialog(
         &window, current, [&chosen](OptionSection, const std::string& value) { chosen.push_back(value); },
-        std::pair(OptionsDialogRow{OptionSection::electronic_board, "E-BOARD", MODES, 4}, std::string("DGT E-BOARD, 80%")));
+        std::pair(OptionsDialogRow{OptionSection::electronic_board, "E-BOARD", MODES, 4},
+                  OptionsDialog::StateText([&chosen] { return chosen.empty() ? "OFF" : "DGT E-BOARD, 80%"; })));
     with_board->wait();
     EXPECT_EQ(chosen, std::vector<std::string>{"AUTO"});
     EXPECT_EQ(with_board->pressed_key(), OptionsDialog::Key::electronic_board);

@@ -345,6 +345,7 @@ void DgtBoardManager::_connect(const PortInfo& port, bool reconnecting) {
 }
 
 void DgtBoardManager::_fail(const PortInfo& port, const Problem& problem) {
+    if (phase_ == Phase::SEARCHING) _publish([](Snapshot& s) { s.state = "searching"; });
     auto& delay = retry_delay_[port.key];
     delay = delay == Clock::duration::zero() ? Clock::duration(FIRST_RETRY)
                                              : std::min<Clock::duration>(delay * 2, MAX_RETRY);

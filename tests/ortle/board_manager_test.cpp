@@ -24,6 +24,15 @@ std::string fen_after(const std::string& fen, const std::vector<std::string>& mo
     return kx::chess::write_fen(board);
 }
 
+// The board's answer to "leds?" once it is `expected`, or the last answer after two seconds.
+std::string leds_become(SimulatedBoard& board, const std::string& expected) {
+    std::string answer;
+    for (int i = 0; i < 100 && (answer = board.command("leds?")) != expected; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    return answer;
+}
+
 TEST_F(OrtleBoardManagerTest, ABoardOnAUsbPortIsFoundAndReady) {
     add_board();
     start_manager();
@@ -239,8 +248,11 @@ TEST_F(OrtleBoardManagerTest, PortsThatAreNoBoardsGiveErrorsAndAreTriedAgainSlow
 TEST_F(OrtleBoardManagerTest, AnUnrecognisedPortIsListedAndWrittenToOnlyWhenAsked) {
     auto& quiet = add_board({"--quiet"}, false);
     start_manager();
-    std::this_thread::sleep_for(300ms);
-    const auto ports = manager().diagnostics()["ports"];
+    nlohmann::json ports;
+    for (int i = 0; i < 100 && ports.empty(); ++i) {
+        std::this_thread::sleep_for(20ms);
+        ports = manager().diagnostics()["ports"];
+    }
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0]["key"], quiet.link().string());
     EXPECT_TRUE(collect(EventType::BOARD_CONNECTING, 200ms).empty()) << "an unknown port is not opened by itself";
@@ -281,14 +293,11 @@ TEST_F(OrtleBoardManagerTest, TheLightsShowMovesOnBoardsThatHaveThem) {
     for (const auto* feature : {"show_move", "set_squares", "clear_leds"}) EXPECT_TRUE(manager().supports(feature));
     EXPECT_FALSE(manager().supports("calibrate"));
     manager().show_move(kx::chess::E2, kx::chess::E4);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(board.command("leds?"), "leds e2 e4");
+    EXPECT_EQ(leds_become(board, "leds e2 e4"), "leds e2 e4");
     manager().set_squares({kx::chess::G8, kx::chess::F6});
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(board.command("leds?"), "leds f6 g8");
+    EXPECT_EQ(leds_become(board, "leds f6 g8"), "leds f6 g8");
     manager().clear_leds();
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(board.command("leds?"), "leds");
+    EXPECT_EQ(leds_become(board, "leds"), "leds");
 }
 
 TEST_F(OrtleBoardManagerTest, ABoardWithoutLightsIsSentNoLightCommands) {
@@ -312,8 +321,7 @@ TEST_F(OrtleBoardManagerTest, ABoardTurnedRoundIsSeenFromTheStartPosition) {
     ASSERT_TRUE(move);
     EXPECT_EQ(move->get("move"), "d2d4");
     manager().show_move(kx::chess::D7, kx::chess::D5);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(board.command("leds?"), "leds d5 d7");
+    EXPECT_EQ(leds_become(board, "leds d5 d7"), "leds d5 d7");
 }
 
 TEST_F(OrtleBoardManagerTest, TheBatteryLevelIsReported) {

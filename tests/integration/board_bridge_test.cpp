@@ -218,14 +218,16 @@ TEST_F(Bridge, EventsSetTheStatusLineAsTheyShould) {
 
 TEST_F(Bridge, AFaultyEventIsLoggedAndTheNextOneHandled) {
     connect();
-    // Malformed fields in one event leave the rest of the queue to count.
+    manager->refuse_positions = true;
+    // Malformed fields are skipped; a package call that throws is logged; the queue goes on.
     manager->queued = {board_event(EventType::SYNC_STATE, {{"state", "MISMATCH"}, {"squares", "not a list"}}),
                        board_event(EventType::MOVE_DETECTED, {{"move", 42}}),
-                       board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})};
+                       board_event(EventType::PENDING_MOVE_DONE),
+                       board_event(EventType::BATTERY_CHANGED, {{"percent", 55}})};
     bridge->poll();
     drain();
-    EXPECT_EQ(moves(), 1u);
-    EXPECT_EQ(status.rfind("ENGINE THINKING", 0), 0u);
+    EXPECT_NE(log_text().find("board bridge event PENDING_MOVE_DONE: position refused"), std::string::npos);
+    EXPECT_EQ(bridge->state_text(), "DGT E-BOARD 3.1 VIA USB, 55%");
 }
 
 TEST_F(Bridge, LightsFollowHintsAndTheCoachOnlyWhereTheBoardHasThem) {
@@ -238,6 +240,25 @@ TEST_F(Bridge, LightsFollowHintsAndTheCoachOnlyWhereTheBoardHasThem) {
     manager->leds = false;
     bridge->show_hint("d2d4");
     EXPECT_FALSE(manager->lit);
+}
+
+// The engine answers 1... e5 and then hints 2. d4.
+class BridgeWithHint : public Bridge {
+protected:
+    testing::ScopedEnv hint_reply{"FAKE_ENGINE_MOVE", "e7e5,d2d4"};
+};
+
+TEST_F(BridgeWithHint, TheSessionLightsTheHintOnTheBoardAndClearsItWhenItEnds) {
+    connect();
+    feed({board_event(EventType::MOVE_DETECTED, {{"move", "e2e4"}})});
+    engine_answers();
+    feed({board_event(EventType::PENDING_MOVE_DONE)});
+    session->hint_move();
+    ASSERT_TRUE(poll_until([&] { return manager->lit && manager->lit->how == "set"; }));
+    EXPECT_EQ(manager->lit, (ScriptedManager::Lit{"set", chess::D2, chess::D4}));
+    now_ms += HINT_MS + 1;
+    session->poll();
+    EXPECT_EQ(manager->lit->how, "clear");
 }
 
 TEST_F(Bridge, OffLetsGoOfTheBoardAndTellsItNothing) {

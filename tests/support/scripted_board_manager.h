@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     void stop() override { running_ = false; }
     std::vector<ortle::Event> drain() override { return std::exchange(queued, {}); }
     void set_expected_position(const std::string& fen, bool setup_mode) override {
+        if (refuse_positions) throw std::runtime_error("position refused");
         expected = {fen, setup_mode ? "setup" : ""};
     }
     void set_expected_position_with_pending(const std::string& fen, const std::string& pending) override {
@@ -63,6 +65,7 @@ public:
     bool running_ = false;
     bool leds = true;
     bool calibration = false;
+    bool refuse_positions = false;
     std::vector<ortle::Mode> started;
     std::vector<ortle::Event> queued;
     std::pair<std::string, std::string> expected;

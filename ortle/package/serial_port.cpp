@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 namespace ortle {
 
@@ -14,6 +15,18 @@ bool names_dgt(std::string text) {
 }
 
 }  // namespace
+
+std::vector<PortInfo> list_serial_ports() {
+    std::vector<PortInfo> ports;
+    std::set<std::string> seen;
+    const auto add = [&](PortInfo info) {
+        if (seen.insert(info.key).second) ports.push_back(std::move(info));
+    };
+    for (const auto& path : ports_from_variable(TEST_BOARD_PORTS_VARIABLE)) add({path, path, true, "USB"});
+    for (PortInfo& port : system_serial_ports()) add(std::move(port));
+    for (const auto& path : ports_from_variable(TEST_OTHER_PORTS_VARIABLE)) add({path, path, false, "serial"});
+    return ports;
+}
 
 bool is_dgt_usb_identity(const std::string& manufacturer, const std::string& product) {
     return names_dgt(manufacturer) || names_dgt(product);

@@ -31,6 +31,8 @@ inline constexpr const char* TEST_OTHER_PORTS_VARIABLE = "KELMORATHIX_TEST_OTHER
 
 // The serial ports of this computer, then the test ports; each key once.
 [[nodiscard]] std::vector<PortInfo> list_serial_ports();
+// The serial ports of this computer alone (each half's own).
+[[nodiscard]] std::vector<PortInfo> system_serial_ports();
 // The connection kinds of this computer, by name.
 [[nodiscard]] std::map<std::string, Transport> serial_transports();
 

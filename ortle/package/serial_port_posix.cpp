@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "serial_port.h"
 
@@ -98,13 +97,8 @@ private:
 
 }  // namespace
 
-std::vector<PortInfo> list_serial_ports() {
+std::vector<PortInfo> system_serial_ports() {
     std::vector<PortInfo> ports;
-    std::set<std::string> seen;
-    const auto add = [&](PortInfo info) {
-        if (seen.insert(info.key).second) ports.push_back(std::move(info));
-    };
-    for (const auto& path : ports_from_variable(TEST_BOARD_PORTS_VARIABLE)) add({path, path, true, "USB"});
     std::error_code error;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator("/dev", error)) {
@@ -117,9 +111,8 @@ std::vector<PortInfo> list_serial_ports() {
     for (const auto& name : names) {
         const auto [manufacturer, product] = usb_strings(name);
         const std::string path = "/dev/" + name;
-        add({path, path, is_dgt_usb_identity(manufacturer, product), "USB"});
+        ports.push_back({path, path, is_dgt_usb_identity(manufacturer, product), "USB"});
     }
-    for (const auto& path : ports_from_variable(TEST_OTHER_PORTS_VARIABLE)) add({path, path, false, "serial"});
     return ports;
 }
 

@@ -7,7 +7,6 @@
 #include <setupapi.h>
 
 #include <algorithm>
-#include <set>
 
 namespace ortle {
 
@@ -90,13 +89,8 @@ private:
 
 }  // namespace
 
-std::vector<PortInfo> list_serial_ports() {
+std::vector<PortInfo> system_serial_ports() {
     std::vector<PortInfo> ports;
-    std::set<std::string> seen;
-    const auto add = [&](PortInfo info) {
-        if (seen.insert(info.key).second) ports.push_back(std::move(info));
-    };
-    for (const auto& path : ports_from_variable(TEST_BOARD_PORTS_VARIABLE)) add({path, path, true, "USB"});
     HDEVINFO devices = SetupDiGetClassDevsA(&PORTS_CLASS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices != INVALID_HANDLE_VALUE) {
         SP_DEVINFO_DATA device{};
@@ -107,11 +101,10 @@ std::vector<PortInfo> list_serial_ports() {
             const std::string manufacturer = registry_text(devices, device, SPDRP_MFG);
             const std::string product = registry_text(devices, device, SPDRP_FRIENDLYNAME);
             const bool usb = registry_text(devices, device, SPDRP_ENUMERATOR_NAME) != "ACPI";
-            add({name, "\\\\.\\" + name, is_dgt_usb_identity(manufacturer, product), usb ? "USB" : "serial"});
+            ports.push_back({name, "\\\\.\\" + name, is_dgt_usb_identity(manufacturer, product), usb ? "USB" : "serial"});
         }
         SetupDiDestroyDeviceInfoList(devices);
     }
-    for (const auto& path : ports_from_variable(TEST_OTHER_PORTS_VARIABLE)) add({path, path, false, "serial"});
     return ports;
 }
 

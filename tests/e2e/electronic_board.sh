@@ -57,14 +57,6 @@ board() {
   done
   fail "the simulated board did not answer \"$*\""
 }
-# How many pixels of the board's light colour the middle of a square holds (a piece there: few).
-light_pixels() {
-  local file=${2:0:1} rank=${2:1:1} side=$((board_side / 8)) col row
-  col=$(($(printf '%d' "'$file") - 97))
-  row=$((8 - rank))
-  convert "$out/$1.png" -crop "$((side / 2))x$((side / 2))+$((board_left + col * side + side / 4))+$((board_top + row * side + side / 4))" +repage \
-    -fuzz 10% -fill white -opaque '#E8D8C2' -fill black +opaque white -format '%[fx:round(mean*100)]' info:
-}
 # piece_at PLACEMENT SQUARE: the FEN letter of the piece on the square, or "." for none.
 piece_at() {
   local rows row file=${2:0:1} rank=${2:1:1}

@@ -64,14 +64,6 @@ if [[ ${INSIDE_XVFB:-} == 1 ]]; then
     convert "$out/$1.png" -crop "$2" +repage -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white \
       -format '%[fx:round(mean*w*h)]' info:
   }
-  # How many pixels of the board's light colour the middle of square $2 (e.g. e4) holds on shot $1.
-  light_pixels() {
-    local file=${2:0:1} rank=${2:1:1} side=$((board_side / 8)) col row
-    col=$(( $(printf '%d' "'$file") - 97 ))
-    row=$((8 - rank))
-    convert "$out/$1.png" -crop "$((side / 2))x$((side / 2))+$((board_left + col * side + side / 4))+$((board_top + row * side + side / 4))" +repage \
-      -fuzz 10% -fill white -opaque '#E8D8C2' -fill black +opaque white -format '%[fx:round(mean*100)]' info:
-  }
   click_square() {
     local file=${1:0:1} rank=${1:1:1} side=$((board_side / 8))
     press $((board_left + ($(printf '%d' "'$file") - 97) * side + side / 2)) $((board_top + (8 - rank) * side + side / 2))

@@ -43,3 +43,13 @@ close_console() {
   kill -0 "$pid" 2>/dev/null && fail "program did not end after its window was closed"
   wait "$pid"
 }
+
+# light_pixels SHOT SQUARE: how many of a hundred pixels in the middle of the square (e.g. e4) on
+# $out/SHOT.png are the board's light colour; a piece there leaves few. Needs wait_for_board first.
+light_pixels() {
+  local file=${2:0:1} rank=${2:1:1} side=$((board_side / 8)) col row
+  col=$(($(printf '%d' "'$file") - 97))
+  row=$((8 - rank))
+  convert "$out/$1.png" -crop "$((side / 2))x$((side / 2))+$((board_left + col * side + side / 4))+$((board_top + row * side + side / 4))" +repage \
+    -fuzz 10% -fill white -opaque '#E8D8C2' -fill black +opaque white -format '%[fx:round(mean*100)]' info:
+}

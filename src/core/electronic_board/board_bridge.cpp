@@ -1,12 +1,12 @@
 #include "core/electronic_board/board_bridge.h"
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <fstream>
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/text_helpers.h"
 #include "core/chess/san.h"
 #include "core/chess/uci_move.h"
 #include "core/game/game_session.h"
@@ -20,11 +20,6 @@ constexpr std::size_t MISMATCH_SQUARES_SHOWN = 6;
 constexpr std::size_t CALIBRATION_DETAIL_CHARS = 40;
 constexpr std::size_t PROBE_DETAIL_CHARS = 30;
 constexpr std::size_t RECENT_LOG_LINES = 12;
-
-std::string _upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string _text(const nlohmann::json& value, const std::string& fallback = {}) {
     if (value.is_string()) return value.get<std::string>();
@@ -54,7 +49,7 @@ std::optional<std::pair<int, int>> _squares_of(const chess::Board& board, const 
 
 }  // namespace
 
-std::string board_mode(std::string_view mode) { return _upper(std::string(mode)) == "OFF" ? "OFF" : "AUTO"; }
+std::string board_mode(std::string_view mode) { return ascii_upper(mode) == "OFF" ? "OFF" : "AUTO"; }
 
 BoardPackageAccess board_package_access(std::variant<BoardPackage, std::string> loaded) {
     if (auto* reason = std::get_if<std::string>(&loaded)) return {{}, {}, *reason};
@@ -158,10 +153,10 @@ void BoardBridge::engine_moved(const std::string& uci) {
     if (!before.move_history.empty() && before.move_history.back() == uci) before.take_back();
     manager_->set_expected_position_with_pending(before.fen(), uci);
     const auto move = chess::parse_uci_move(before.board, uci);
-    pending_san_ = move ? chess::to_san(before.board, *move) : _upper(uci);
+    pending_san_ = move ? chess::to_san(before.board, *move) : ascii_upper(uci);
     if (move && manager_->supports("show_move"))
         manager_->show_move(static_cast<int>(move->from()), static_cast<int>(move->to()));
-    _status("PLAY " + _upper(pending_san_) + " ON THE BOARD");
+    _status("PLAY " + ascii_upper(pending_san_) + " ON THE BOARD");
 }
 
 void BoardBridge::show_hint(const std::string& uci) {
@@ -249,15 +244,15 @@ void BoardBridge::_handle(const ortle::Event& event) {
                 _status("PIECES TAUGHT: " + _text(event.get("count"), "0") + " CHIPS");
                 game_changed();
             } else {
-                _status("CALIBRATION FAILED: " + _upper(_text(event.get("detail"))).substr(0, CALIBRATION_DETAIL_CHARS));
+                _status("CALIBRATION FAILED: " + ascii_upper(_text(event.get("detail"))).substr(0, CALIBRATION_DETAIL_CHARS));
             }
             break;
         case EventType::PROBE: {
-            const std::string port = _upper(_text(event.get("port")));
+            const std::string port = ascii_upper(_text(event.get("port")));
             if (_truth(event.get("ok")))
                 _status(port.empty() ? "BOARD ANSWERED" : "BOARD ANSWERED ON " + port);
             else
-                _status(port.empty() ? "NO BOARD ANSWERED: " + _upper(_text(event.get("detail"))).substr(0, PROBE_DETAIL_CHARS)
+                _status(port.empty() ? "NO BOARD ANSWERED: " + ascii_upper(_text(event.get("detail"))).substr(0, PROBE_DETAIL_CHARS)
                                      : "NO BOARD ANSWERED ON " + port);
             break;
         }
@@ -267,7 +262,7 @@ void BoardBridge::_handle(const ortle::Event& event) {
             last_error_ = kind + ": " + _text(event.get("detail"));
             diagnostic_log("board error: " + last_error_);
             if (state_ == "connecting" || state_ == "reconnecting" || state_ == "found")
-                _status("BOARD: " + _upper(kind) + ", RETRYING");
+                _status("BOARD: " + ascii_upper(kind) + ", RETRYING");
             break;
         }
     }
@@ -282,7 +277,7 @@ void BoardBridge::_sync(const ortle::Event& event) {
         const nlohmann::json listed = event.get("squares");
         const std::size_t count = listed.is_array() ? listed.size() : 0;
         for (std::size_t i = 0; i < count && i < MISMATCH_SQUARES_SHOWN; ++i)
-            squares += (i ? " " : "") + _upper(_text(listed[i]));
+            squares += (i ? " " : "") + ascii_upper(_text(listed[i]));
         if (count > MISMATCH_SQUARES_SHOWN) squares += " ...";
         _status("BOARD DIFFERS: " + squares);
     } else if (state == ortle::sync_state_value(ortle::SyncState::TAKEBACK_SEQUENCE)) {
@@ -293,7 +288,7 @@ void BoardBridge::_sync(const ortle::Event& event) {
         _status("TAKEN BACK ON THE BOARD");
     } else if (state == ortle::sync_state_value(ortle::SyncState::SYNCED)) {
         if (state_ == "differs") state_ = "ready";
-        _status(pending_san_.empty() ? _whose_turn() : "PLAY " + _upper(pending_san_) + " ON THE BOARD");
+        _status(pending_san_.empty() ? _whose_turn() : "PLAY " + ascii_upper(pending_san_) + " ON THE BOARD");
     }
 }
 
@@ -345,13 +340,13 @@ std::optional<std::string> BoardBridge::header_row(int width) const {
     std::string row;
     if (state_ == "ready") {
         const auto [name, transport] = _split_via(label_);
-        row = _upper(name);
+        row = ascii_upper(name);
         if (battery_) row += " " + std::to_string(*battery_) + "%";
-        if (!transport.empty() && row.size() + 1 + transport.size() <= size) row += " " + _upper(transport);
+        if (!transport.empty() && row.size() + 1 + transport.size() <= size) row += " " + ascii_upper(transport);
     } else if (state_ == "differs") {
         row = "BOARD DIFFERS";
     } else if (state_ == "connecting") {
-        row = "CONNECTING " + _upper(label_);
+        row = "CONNECTING " + ascii_upper(label_);
     } else if (state_ == "reconnecting") {
         row = "BOARD RECONNECTING";
     } else if (!choices_.empty()) {
@@ -368,7 +363,7 @@ std::string BoardBridge::state_text() const {
     if (!manager_) return "UNAVAILABLE: " + (package_.error.empty() ? last_error_ : package_.error);
     if (mode_ == "OFF") return "OFF";
     if (state_ == "ready" || state_ == "differs") {
-        std::string text = _upper(label_);
+        std::string text = ascii_upper(label_);
         if (battery_) text += ", " + std::to_string(*battery_) + "%";
         if (supports_calibration() && !pieces_taught()) text += ", PIECES NOT TAUGHT YET";
         return text;

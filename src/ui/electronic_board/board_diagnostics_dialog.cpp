@@ -9,6 +9,7 @@
 #include <array>
 #include <utility>
 
+#include "core/base/text_helpers.h"
 #include "core/electronic_board/board_bridge.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
@@ -38,11 +39,6 @@ constexpr std::array<std::pair<const char*, const char*>, 3> ORIENTATIONS{{
     {"WHITE SIDE", "normal"},
     {"BLACK SIDE", "rotated"},
 }};
-
-std::string _upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -123,7 +119,7 @@ void BoardDiagnosticsDialog::_rebuild_choices() {
     if (bridge_->choices().size() > 1) {
         note("SEVERAL BOARDS FOUND, CHOOSE:");
         for (const BoardChoice& board : bridge_->choices())
-            _add_choice_key(_upper(board.name), [this, key = board.key] { bridge_->choose(key); }, CHOSEN_REFRESH_MS);
+            _add_choice_key(ascii_upper(board.name), [this, key = board.key] { bridge_->choose(key); }, CHOSEN_REFRESH_MS);
     }
     if (bridge_->supports_calibration()) {
         note(std::string(bridge_->pieces_taught() ? "PIECES TAUGHT. TO TEACH AGAIN: " : "TEACH THE PIECES: ") +
@@ -135,7 +131,7 @@ void BoardDiagnosticsDialog::_rebuild_choices() {
         if (!ports.empty()) {
             note("PORT NOT RECOGNISED. A DGT BOARD ANSWERS WHEN ASKED:");
             for (std::size_t i = 0; i < ports.size() && i < MAX_ASK_KEYS; ++i)
-                _add_choice_key("ASK " + _upper(ports[i].name), [this, key = ports[i].key] { bridge_->probe_port(key); },
+                _add_choice_key("ASK " + ascii_upper(ports[i].name), [this, key = ports[i].key] { bridge_->probe_port(key); },
                                 PROBE_REFRESH_MS);
         }
     }

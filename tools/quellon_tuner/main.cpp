@@ -2,7 +2,7 @@
 //
 //   quellon_tuner extract GAMES.pgn...            quiet labelled positions (EPD) to standard output
 //   quellon_tuner error POSITIONS.epd [PARAMS.h]  K and the error of the engine's weights, or a file's
-//   quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N]
+//   quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N] [--prior P]
 //                                                 tunes from the engine's weights, writes a parameter file
 //
 // make_position_set.sh beside this file makes the position set.
@@ -30,7 +30,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: quellon_tuner extract GAMES.pgn...\n"
     "       quellon_tuner error POSITIONS.epd [PARAMETERS.h]\n"
-    "       quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N]\n";
+    "       quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N] [--prior P]\n";
 
 std::vector<LabelledPosition> read_positions(const std::string& path) {
     std::istringstream lines(kx::chess::read_text_file(path));
@@ -89,6 +89,8 @@ int run_tuning(const std::vector<std::string>& args) {
             options.terms = split_names(args[i + 1]);
         else if (args[i] == "--step")
             options.first_step = std::stoi(args[i + 1]);
+        else if (args[i] == "--prior")
+            options.prior = std::stod(args[i + 1]);
         else if (args[i] == "--passes")
             options.max_passes = std::stoi(args[i + 1]);
         else

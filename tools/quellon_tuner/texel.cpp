@@ -87,36 +87,40 @@ EvaluationWeights tune(std::span<const LabelledPosition> positions, const Evalua
     for (const std::string& name : options.terms)
         if (std::none_of(terms.begin(), terms.end(), [&](const WeightTerm& t) { return t.name == name; }))
             throw std::invalid_argument("No evaluation term named " + name);
-    std::vector<int*> coordinates;
+    struct Coordinate {
+        int* value;
+        int start;
+    };
+    std::vector<Coordinate> coordinates;
     for (const WeightTerm& term : terms) {
         if (!wanted(options, term.name)) continue;
-        for (int i = 0; i < term.count; ++i) coordinates.push_back(term.values + i);
+        for (int i = 0; i < term.count; ++i) coordinates.push_back({term.values + i, term.values[i]});
     }
     const std::vector<double> results = results_of(positions);
-    double best = evaluation_error(positions, weights, results, k);
+    // The prior's share of the objective, kept as a running sum of squared moves from the start.
+    double drift = 0;
+    const auto objective = [&] { return evaluation_error(positions, weights, results, k) + options.prior * drift; };
+    double best = objective();
     int step = std::max(1, options.first_step);
     for (int pass = 1; pass <= options.max_passes; ++pass) {
         int changed = 0;
-        for (int* value : coordinates) {
-            const int original = *value;
+        for (Coordinate& c : coordinates) {
             for (const int direction : {step, -step}) {
-                // Keep going while the error keeps falling.
-                bool moved = false;
-                for (;;) {
-                    *value += direction;
-                    const double error = evaluation_error(positions, weights, results, k);
-                    if (error >= best) {
-                        *value -= direction;
-                        break;
-                    }
-                    best = error;
-                    moved = true;
+                const double old_drift = double(*c.value - c.start) * double(*c.value - c.start);
+                *c.value += direction;
+                const double new_drift = double(*c.value - c.start) * double(*c.value - c.start);
+                drift += new_drift - old_drift;
+                const double candidate = objective();
+                if (candidate < best) {
+                    best = candidate;
+                    ++changed;
+                    break;
                 }
-                if (moved) break;
+                *c.value -= direction;
+                drift -= new_drift - old_drift;
             }
-            if (*value != original) ++changed;
         }
-        if (progress) progress({pass, step, changed, best});
+        if (progress) progress({pass, step, changed, evaluation_error(positions, weights, results, k)});
         if (changed == 0) {
             if (step == 1) break;
             step /= 2;

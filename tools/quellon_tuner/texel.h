@@ -1,8 +1,10 @@
 #pragma once
 // Texel's tuning: the static evaluation of quiet positions, turned into an expected score by a
 // sigmoid, against the results of the games they come from. K, the sigmoid's scale, is fitted
-// first with the weights as they are; then coordinate descent moves one weight at a time while the
-// mean squared error falls. Pure functions; any thread (the progress callback runs on the caller's).
+// first with the weights as they are; then coordinate descent moves each weight a step at a time
+// while the mean squared error, plus a prior that holds the weights near their start, falls: a set
+// of some ten thousand games cannot tell a rare term's worth, and without the prior the rare terms
+// run wild. Pure functions; any thread (the progress callback runs on the caller's).
 
 #include <functional>
 #include <span>
@@ -30,16 +32,18 @@ struct TuneOptions {
     std::vector<std::string> terms;  // names from weight_terms(); empty: every term
     int first_step = 8;              // halved down to 1 whenever a pass finds nothing to change
     int max_passes = 40;
+    // Objective added per squared centipawn that a weight moved from its start.
+    double prior = 0;
 };
 
 struct TuneProgress {
     int pass = 0;
     int step = 0;
-    int changed = 0;  // weights moved in this pass
-    double error = 0;
+    int changed = 0;   // weights moved in this pass
+    double error = 0;  // without the prior
 };
 
-// Weights with an error no larger than the start's; `progress` hears after every pass.
+// Weights whose error plus prior is no larger than the start's; `progress` hears after every pass.
 [[nodiscard]] EvaluationWeights tune(std::span<const LabelledPosition> positions, const EvaluationWeights& start,
                                      double k, const TuneOptions& options,
                                      const std::function<void(const TuneProgress&)>& progress);

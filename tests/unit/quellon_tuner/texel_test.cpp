@@ -78,6 +78,14 @@ TEST(Texel, TuningLowersTheErrorMovingOnlyTheNamedTerms) {
     EXPECT_GE(reports, 1);
 }
 
+TEST(Texel, AStrongPriorHoldsTheWeightsWhereTheyStart) {
+    TuneOptions options;
+    options.terms = {"material"};
+    options.prior = 1.0;  // a centipawn's move costs more than any error can gain
+    const EvaluationWeights tuned = tune(won_pawn_endings(), EVALUATION_PARAMETERS, 1.0, options, nullptr);
+    EXPECT_TRUE(tuned == EVALUATION_PARAMETERS);
+}
+
 TEST(Texel, TuningRefusesAnUnknownTerm) {
     TuneOptions options;
     options.terms = {"material", "no_such_term"};

@@ -6,8 +6,9 @@
 #
 #   tools/quellon_tuner/make_position_set.sh          games and positions into $OUT
 #
-# $OUT (default build/quellon_positions) receives one PGN per pairing and positions.epd; a pairing
-# whose PGN is complete is not played again. Needs $BUILD (default build/release) with
+# $OUT (default build/quellon_positions) receives one PGN per pairing, positions.epd to tune on and
+# validation.epd, the positions of the VALIDATION pairings' games, to judge the tuned weights on
+# games the tuner never saw. A pairing whose PGN is complete is not played again. Needs $BUILD (default build/release) with
 # kelmorathix-match and quellon_tuner, and Quellon at $QUELLON.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,11 +24,13 @@ ADJUDICATION=(-resign movecount=4 score=800 -draw movenumber=60 movecount=8 scor
 # Quellon's depth, the opponent ("quellon" or a program in /usr/games) and its depth.
 PAIRINGS=(
   "3 quellon 5" "4 quellon 5" "4 quellon 6" "5 quellon 6"
-  "4 stockfish 3" "4 stockfish 5" "5 stockfish 5" "5 stockfish 7" "6 stockfish 5" "6 stockfish 7"
+  "4 stockfish 3" "4 stockfish 5" "5 stockfish 5" "6 stockfish 5"
   "4 ethereal-chess 3" "5 ethereal-chess 4" "6 ethereal-chess 5"
   "4 toga2 4" "5 toga2 5" "6 toga2 5"
   "4 glaurung 4" "5 glaurung 5" "6 glaurung 6"
 )
+# Held out of the tuning set: one pairing each against Quellon itself, Stockfish and Glaurung.
+VALIDATION=(quellon_d5_vs_quellon_d6 quellon_d5_vs_stockfish_d5 quellon_d5_vs_glaurung_d5)
 
 for tool in "$MATCH" "$QUELLON"; do
   [[ -x $tool ]] || { echo "missing $tool: build first" >&2; exit 1; }
@@ -47,5 +50,11 @@ for pairing in "${PAIRINGS[@]}"; do
     -recover -resume -pgnout "$pgn" | tail -1
 done
 [[ -x $TUNER ]] || { echo "missing $TUNER: build first" >&2; exit 1; }
-"$TUNER" extract "$OUT"/quellon_d*.pgn >"$OUT/positions.epd"
-echo "$(wc -l <"$OUT/positions.epd") positions in $OUT/positions.epd"
+training=() validation=()
+for pgn in "$OUT"/quellon_d*.pgn; do
+  name=$(basename "$pgn" .pgn)
+  if [[ " ${VALIDATION[*]} " == *" $name "* ]]; then validation+=("$pgn"); else training+=("$pgn"); fi
+done
+"$TUNER" extract "${training[@]}" >"$OUT/positions.epd"
+"$TUNER" extract "${validation[@]}" >"$OUT/validation.epd"
+echo "$(wc -l <"$OUT/positions.epd") positions in $OUT/positions.epd, $(wc -l <"$OUT/validation.epd") in validation.epd"

@@ -7,6 +7,7 @@
 
 #include "core/chess/attacks.h"
 #include "core/chess/game_end.h"
+#include "engines/quellon/evaluation_parameters.h"
 
 namespace kx::quellon {
 
@@ -14,200 +15,24 @@ using namespace chess;
 
 namespace {
 
-// A middlegame and an endgame value, blended by the phase at the end.
-struct Pair {
-    int mg = 0;
-    int eg = 0;
-    constexpr Pair& operator+=(Pair o) {
-        mg += o.mg;
-        eg += o.eg;
-        return *this;
-    }
-    constexpr Pair& operator-=(Pair o) {
-        mg -= o.mg;
-        eg -= o.eg;
-        return *this;
-    }
-    friend constexpr Pair operator*(Pair p, int k) { return {p.mg * k, p.eg * k}; }
-    friend constexpr Pair operator+(Pair a, Pair b) { return {a.mg + b.mg, a.eg + b.eg}; }
-    friend constexpr Pair operator-(Pair a, Pair b) { return {a.mg - b.mg, a.eg - b.eg}; }
-};
-
-constexpr Pair MATERIAL[6] = {{85, 110}, {325, 300}, {340, 320}, {470, 530}, {960, 980}, {0, 0}};
-// A piece's worth where endings weigh the material of the two sides (scaling, mop-up): its
-// middlegame value from MATERIAL, but for the rook, which gains most as the board empties, the
-// mean of both phases.
-constexpr int _ending_weight(int type) {
-    return type == ROOK ? (MATERIAL[type].mg + MATERIAL[type].eg) / 2 : MATERIAL[type].mg;
-}
-constexpr int ENDING_WEIGHT[6] = {0, _ending_weight(KNIGHT), _ending_weight(BISHOP), _ending_weight(ROOK),
-                                  _ending_weight(QUEEN), 0};
 constexpr int PHASE_WEIGHT[6] = {0, 1, 1, 2, 4, 0};
 constexpr int FULL_PHASE = 24;
 constexpr int FULL_SCALE = 64;
-
-// Piece-square tables from White's side, written as the board is seen: a8 top left, h1 bottom right.
-// clang-format off
-constexpr std::array<int, 64> PAWN_MG = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-     35,  40,  40,  45,  45,  40,  40,  35,
-     10,  14,  20,  28,  28,  20,  14,  10,
-      2,   5,  10,  22,  22,  10,   5,   2,
-     -2,   0,   6,  18,  18,   4,   0,  -2,
-      0,  -2,  -4,   4,   4,  -6,   2,   2,
-      0,   4,   4, -14, -14,  10,   8,   0,
-      0,   0,   0,   0,   0,   0,   0,   0};
-constexpr std::array<int, 64> PAWN_EG = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-     45,  45,  45,  45,  45,  45,  45,  45,
-     28,  28,  26,  24,  24,  26,  28,  28,
-     16,  14,  12,  10,  10,  12,  14,  16,
-      8,   6,   4,   2,   2,   4,   6,   8,
-      2,   2,   0,   0,   0,   0,   2,   2,
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0};
-constexpr std::array<int, 64> KNIGHT_MG = {
-    -60, -35, -25, -20, -20, -25, -35, -60,
-    -35, -20,   0,   8,   8,   0, -20, -35,
-    -25,   5,  14,  20,  20,  14,   5, -25,
-    -20,   6,  18,  24,  24,  18,   6, -20,
-    -20,   0,  15,  20,  20,  15,   0, -20,
-    -25,   2,  12,  14,  14,  12,   2, -25,
-    -35, -20,   0,   4,   4,   0, -20, -35,
-    -55, -30, -25, -20, -20, -25, -30, -55};
-constexpr std::array<int, 64> KNIGHT_EG = {
-    -50, -35, -25, -20, -20, -25, -35, -50,
-    -35, -15,  -5,   0,   0,  -5, -15, -35,
-    -25,  -5,   8,  12,  12,   8,  -5, -25,
-    -20,   0,  12,  18,  18,  12,   0, -20,
-    -20,   0,  12,  18,  18,  12,   0, -20,
-    -25,  -5,   8,  12,  12,   8,  -5, -25,
-    -35, -15,  -5,   0,   0,  -5, -15, -35,
-    -50, -35, -25, -20, -20, -25, -35, -50};
-constexpr std::array<int, 64> BISHOP_MG = {
-    -20, -10, -10, -10, -10, -10, -10, -20,
-    -10,   0,   0,   0,   0,   0,   0, -10,
-     -8,   4,   6,  10,  10,   6,   4,  -8,
-     -8,   6,   8,  12,  12,   8,   6,  -8,
-     -6,   4,  12,  12,  12,  12,   4,  -6,
-     -6,  10,  10,   8,   8,  10,  10,  -6,
-     -8,  14,   4,   4,   4,   4,  14,  -8,
-    -20,  -8, -14,  -8,  -8, -14,  -8, -20};
-constexpr std::array<int, 64> BISHOP_EG = {
-    -15, -10,  -8,  -6,  -6,  -8, -10, -15,
-    -10,  -4,   0,   2,   2,   0,  -4, -10,
-     -8,   0,   4,   6,   6,   4,   0,  -8,
-     -6,   2,   6,  10,  10,   6,   2,  -6,
-     -6,   2,   6,  10,  10,   6,   2,  -6,
-     -8,   0,   4,   6,   6,   4,   0,  -8,
-    -10,  -4,   0,   2,   2,   0,  -4, -10,
-    -15, -10,  -8,  -6,  -6,  -8, -10, -15};
-constexpr std::array<int, 64> ROOK_MG = {
-      5,   8,  10,  12,  12,  10,   8,   5,
-     18,  22,  24,  26,  26,  24,  22,  18,
-     -4,   0,   2,   4,   4,   2,   0,  -4,
-     -6,  -2,   0,   2,   2,   0,  -2,  -6,
-     -8,  -4,  -2,   0,   0,  -2,  -4,  -8,
-    -10,  -4,  -2,   0,   0,  -2,  -4, -10,
-    -12,  -6,  -2,   0,   0,  -2,  -6, -14,
-     -6,  -4,   2,   8,   8,   4,  -4,  -6};
-constexpr std::array<int, 64> ROOK_EG = {
-      6,   6,   6,   6,   6,   6,   6,   6,
-     10,  10,  10,  10,  10,  10,  10,  10,
-      2,   2,   2,   2,   2,   2,   2,   2,
-      0,   0,   0,   0,   0,   0,   0,   0,
-     -2,  -2,  -2,  -2,  -2,  -2,  -2,  -2,
-     -4,  -4,  -4,  -4,  -4,  -4,  -4,  -4,
-     -6,  -6,  -6,  -6,  -6,  -6,  -6,  -6,
-     -6,  -4,  -2,   0,   0,  -2,  -4,  -6};
-constexpr std::array<int, 64> QUEEN_MG = {
-    -20, -10, -10,  -5,  -5, -10, -10, -20,
-    -10,  -5,   0,   0,   0,   0,  -5, -10,
-    -10,   0,   4,   4,   4,   4,   0, -10,
-     -5,   0,   4,   6,   6,   4,   0,  -5,
-     -5,   0,   4,   6,   6,   4,   0,  -5,
-    -10,   2,   4,   4,   4,   4,   2, -10,
-    -10,   0,   4,   2,   2,   0,   0, -10,
-    -20, -10, -10,   0,  -5, -10, -10, -20};
-constexpr std::array<int, 64> QUEEN_EG = {
-    -20, -12,  -8,  -5,  -5,  -8, -12, -20,
-    -12,  -4,   0,   2,   2,   0,  -4, -12,
-     -8,   0,   6,   8,   8,   6,   0,  -8,
-     -5,   2,   8,  12,  12,   8,   2,  -5,
-     -5,   2,   8,  12,  12,   8,   2,  -5,
-     -8,   0,   6,   8,   8,   6,   0,  -8,
-    -12,  -4,   0,   2,   2,   0,  -4, -12,
-    -20, -12,  -8,  -5,  -5,  -8, -12, -20};
-constexpr std::array<int, 64> KING_MG = {
-    -40, -45, -45, -50, -50, -45, -45, -40,
-    -35, -40, -40, -45, -45, -40, -40, -35,
-    -35, -40, -40, -45, -45, -40, -40, -35,
-    -30, -35, -35, -40, -40, -35, -35, -30,
-    -20, -25, -25, -30, -30, -25, -25, -20,
-    -10, -15, -15, -20, -20, -15, -15, -10,
-     15,  15,  -5, -10, -10,  -5,  15,  15,
-     20,  30,  12,  -5,   0,  -5,  32,  22};
-constexpr std::array<int, 64> KING_EG = {
-    -50, -35, -25, -20, -20, -25, -35, -50,
-    -30, -15,  -5,   0,   0,  -5, -15, -30,
-    -25,  -5,  12,  18,  18,  12,  -5, -25,
-    -20,   0,  18,  26,  26,  18,   0, -20,
-    -20,   0,  18,  26,  26,  18,   0, -20,
-    -25,  -5,  12,  18,  18,  12,  -5, -25,
-    -30, -15,  -5,   0,   0,  -5, -15, -30,
-    -50, -35, -25, -20, -20, -25, -35, -50};
-// clang-format on
-
-// For each piece type and square from White's view, material plus placement.
-struct PieceSquareTable {
-    std::array<std::array<Pair, 64>, 6> value{};
-
-    constexpr PieceSquareTable() {
-        const std::array<int, 64>* mg[6] = {&PAWN_MG, &KNIGHT_MG, &BISHOP_MG, &ROOK_MG, &QUEEN_MG, &KING_MG};
-        const std::array<int, 64>* eg[6] = {&PAWN_EG, &KNIGHT_EG, &BISHOP_EG, &ROOK_EG, &QUEEN_EG, &KING_EG};
-        for (int t = 0; t < 6; ++t)
-            for (int s = 0; s < 64; ++s)
-                value[t][s] = MATERIAL[t] + Pair{(*mg[t])[s ^ 56], (*eg[t])[s ^ 56]};
-    }
-};
-constexpr PieceSquareTable PST;
-
-// Per safe square a piece reaches, around the count it usually has.
-constexpr Pair MOBILITY_WEIGHT[6] = {{0, 0}, {4, 4}, {5, 5}, {2, 4}, {1, 2}, {0, 0}};
+// The safe squares a piece usually reaches: mobility counts around this.
 constexpr int MOBILITY_CENTRE[6] = {0, 4, 6, 6, 13, 0};
-
-constexpr Pair DOUBLED_PAWN = {-10, -20};
-constexpr Pair ISOLATED_PAWN = {-10, -14};
-constexpr Pair BACKWARD_PAWN = {-6, -8};
-constexpr Pair CONNECTED_PAWN_BY_RANK[8] = {{0, 0}, {3, 2}, {5, 4}, {8, 8}, {14, 14}, {22, 28}, {30, 45}, {0, 0}};
-constexpr Pair PASSED_PAWN_BY_RANK[8] = {{0, 0}, {2, 8}, {6, 14}, {14, 26}, {28, 46}, {48, 78}, {72, 118}, {0, 0}};
-// Endgame bonus per square of distance, scaled by the passed pawn's rank.
-constexpr int PASSED_KING_DISTANCE = 5;
-constexpr Pair ROOK_OPEN_FILE = {22, 8};
-constexpr Pair ROOK_HALF_OPEN_FILE = {10, 6};
-constexpr Pair ON_SEVENTH_RANK = {14, 24};
-constexpr Pair BISHOP_PAIR = {30, 48};
-constexpr Pair MINOR_BEHIND_PAWN = {8, 2};
-constexpr Pair TEMPO = {12, 4};
-constexpr Pair KNIGHT_OUTPOST = {22, 12};
-constexpr Pair BISHOP_OUTPOST = {10, 5};
-constexpr Pair THREAT_BY_PAWN = {32, 26};
-constexpr Pair THREAT_BY_MINOR = {22, 16};
-constexpr Pair THREAT_BY_ROOK = {20, 12};
-constexpr Pair HANGING = {14, 10};
-constexpr Pair HANGING_PAWN = {3, 8};
-
-constexpr int SHIELD_MISSING = 16;
-constexpr int SHIELD_ADVANCED = 8;
-constexpr int OPEN_FILE_AT_KING = 14;
-// By the ranks between the storming pawn and the king.
-constexpr int PAWN_STORM[5] = {0, 0, 30, 18, 8};
-constexpr int KING_ATTACK_WEIGHT[6] = {0, 2, 2, 3, 5, 0};
 constexpr int KING_DANGER_CAP = 500;
-constexpr int SAFE_CHECK_WEIGHT[6] = {0, 4, 3, 5, 4, 0};
 constexpr int MINOR_PIECE_ADVANTAGE = 350;
-static_assert(ENDING_WEIGHT[KNIGHT] <= MINOR_PIECE_ADVANTAGE && ENDING_WEIGHT[BISHOP] <= MINOR_PIECE_ADVANTAGE &&
-                  MINOR_PIECE_ADVANTAGE < ENDING_WEIGHT[ROOK],
+// A passed pawn that the lone enemy king cannot catch.
+constexpr int UNSTOPPABLE_PASSER = 400;
+
+// A piece's worth where endings weigh the material of the two sides (scaling, mop-up): its
+// middlegame value, but for the rook, which gains most as the board empties, the mean of both phases.
+constexpr int ending_weight(const EvaluationWeights& w, int type) {
+    return type == ROOK ? (w.material[type].mg + w.material[type].eg) / 2 : w.material[type].mg;
+}
+static_assert(ending_weight(EVALUATION_PARAMETERS, KNIGHT) <= MINOR_PIECE_ADVANTAGE &&
+                  ending_weight(EVALUATION_PARAMETERS, BISHOP) <= MINOR_PIECE_ADVANTAGE &&
+                  MINOR_PIECE_ADVANTAGE < ending_weight(EVALUATION_PARAMETERS, ROOK),
               "a minor piece more is within the advantage, a rook more beyond it");
 
 Bitboard forward_ranks(Color c, Square s) {
@@ -228,7 +53,7 @@ int centre_distance(Square s) {
 
 class Evaluator {
 public:
-    explicit Evaluator(const Board& board) : b_(board) {
+    Evaluator(const Board& board, const EvaluationWeights& weights) : b_(board), w_(weights) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
             // The king's square, its neighbours, and the squares in front of those.
@@ -247,7 +72,7 @@ public:
         // Both sides' attacks are known from here on.
         for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
-        total += b_.side_to_move() == WHITE ? TEMPO : TEMPO * -1;
+        total += b_.side_to_move() == WHITE ? w_.tempo : w_.tempo * -1;
         phase = std::min(phase, FULL_PHASE);
         int eg = total.eg;
         // An ending known to be drawish is not one to drive the king into a corner in.
@@ -263,9 +88,13 @@ private:
         for (int t = PAWN; t <= KING; ++t) {
             Bitboard bb = b_.pieces(c, PieceType(t));
             phase += PHASE_WEIGHT[t] * popcount(bb);
-            while (bb) p += PST.value[t][relative_square(c, pop_lsb(bb))];
+            while (bb) {
+                // The tables are written with a8 first: square ^ 56 reads them from White's side.
+                const int s = relative_square(c, pop_lsb(bb)) ^ 56;
+                p += w_.material[t] + Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
+            }
         }
-        if (popcount(b_.pieces(c, BISHOP)) >= 2) p += BISHOP_PAIR;
+        if (popcount(b_.pieces(c, BISHOP)) >= 2) p += w_.bishop_pair;
         return p;
     }
 
@@ -279,15 +108,15 @@ private:
             const int file = file_of(s), rank = relative_rank(c, s);
             const Bitboard ahead = forward_ranks(c, s);
             const Bitboard neighbours = adjacent_files(file);
-            if (ours & file_bb(file) & ahead) p += DOUBLED_PAWN;
+            if (ours & file_bb(file) & ahead) p += w_.doubled_pawn;
             const bool supported = (pawn_attacks(them, s) & ours) != 0;
             const bool phalanx = (neighbours & rank_bb(rank_of(s)) & ours) != 0;
             if (!(ours & neighbours))
-                p += ISOLATED_PAWN;
+                p += w_.isolated_pawn;
             else if (supported || phalanx)
-                p += CONNECTED_PAWN_BY_RANK[rank];
+                p += w_.connected_pawn_by_rank[rank];
             else if (!(ours & neighbours & ~ahead) && (pawn_attacks_[them] & square_bb(stop_square(c, s))))
-                p += BACKWARD_PAWN;
+                p += w_.backward_pawn;
             if (!(theirs & (file_bb(file) | neighbours) & ahead)) p += passed_pawn(c, s, rank);
         }
         return p;
@@ -297,10 +126,10 @@ private:
     static Square stop_square(Color c, Square s) { return Square(c == WHITE ? s + 8 : s - 8); }
 
     Pair passed_pawn(Color c, Square s, int rank) const {
-        Pair bonus = PASSED_PAWN_BY_RANK[rank];
+        Pair bonus = w_.passed_pawn_by_rank[rank];
         const Square stop = stop_square(c, s);
         const int weight = std::max(0, rank - 2);
-        bonus.eg += weight * PASSED_KING_DISTANCE *
+        bonus.eg += weight * w_.passed_king_distance *
                     (std::min(distance(stop, b_.king_square(~c)), 5) * 2 - std::min(distance(stop, b_.king_square(c)), 5));
         if (b_.piece_on(stop) != NO_PIECE) {
             bonus.mg /= 2;
@@ -310,7 +139,7 @@ private:
             const Square promotion = make_square(file_of(s), c == WHITE ? 7 : 0);
             const int to_go = 7 - rank;
             const int tempo = b_.side_to_move() == c ? 0 : 1;
-            if (distance(b_.king_square(~c), promotion) - tempo > to_go) bonus.eg += 400;
+            if (distance(b_.king_square(~c), promotion) - tempo > to_go) bonus.eg += UNSTOPPABLE_PASSER;
         }
         return bonus;
     }
@@ -330,26 +159,26 @@ private:
                 const Bitboard attacks = piece_attacks(PieceType(t), s, occupied);
                 attacked_by_[c][t] |= attacks;
                 attacked_[c] |= attacks;
-                p += MOBILITY_WEIGHT[t] * (popcount(attacks & safe) - MOBILITY_CENTRE[t]);
+                p += w_.mobility[t] * (popcount(attacks & safe) - MOBILITY_CENTRE[t]);
                 if (attacks & king_zone_[them]) {
                     ++king_attackers_[them];
-                    king_attack_units_[them] += KING_ATTACK_WEIGHT[t] * popcount(attacks & king_zone_[them]);
+                    king_attack_units_[them] += w_.king_attack_weight[t] * popcount(attacks & king_zone_[them]);
                 }
                 if (t == KNIGHT || t == BISHOP) {
                     const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
-                    if (our_pawns & in_front) p += MINOR_BEHIND_PAWN;
+                    if (our_pawns & in_front) p += w_.minor_behind_pawn;
                     // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
                     const int rank = relative_rank(c, s);
                     if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
                         !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
-                        p += t == KNIGHT ? KNIGHT_OUTPOST : BISHOP_OUTPOST;
+                        p += t == KNIGHT ? w_.knight_outpost : w_.bishop_outpost;
                 } else if (relative_rank(c, s) == 6 &&
                            ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) ||
                             relative_rank(c, b_.king_square(them)) == 7)) {
-                    p += ON_SEVENTH_RANK;
+                    p += w_.on_seventh_rank;
                 }
                 if (t == ROOK && !(our_pawns & file_bb(file_of(s))))
-                    p += (their_pawns & file_bb(file_of(s))) ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE;
+                    p += (their_pawns & file_bb(file_of(s))) ? w_.rook_half_open_file : w_.rook_open_file;
             }
         }
         return p;
@@ -364,13 +193,13 @@ private:
         for (int file = std::max(0, file_of(king) - 1); file <= std::min(7, file_of(king) + 1); ++file) {
             const Bitboard shield = b_.pieces(c, PAWN) & file_bb(file) & ahead;
             if (!shield) {
-                penalty += SHIELD_MISSING;
-                if (!(b_.pieces(them, PAWN) & file_bb(file))) penalty += OPEN_FILE_AT_KING;
+                penalty += w_.shield_missing;
+                if (!(b_.pieces(them, PAWN) & file_bb(file))) penalty += w_.open_file_at_king;
                 continue;
             }
             const Square nearest = c == WHITE ? lsb(shield) : Square(63 - std::countl_zero(shield));
             const int steps = std::abs(rank_of(nearest) - rank_of(king));
-            if (steps > 1) penalty += SHIELD_ADVANCED * std::min(steps - 1, 2);
+            if (steps > 1) penalty += w_.shield_advanced * std::min(steps - 1, 2);
         }
         // Enemy pawns marching on the king's files open lines against it.
         if (relative_rank(c, king) <= 1) {
@@ -379,7 +208,7 @@ private:
                 if (!storm) continue;
                 const Square front = c == WHITE ? lsb(storm) : Square(63 - std::countl_zero(storm));
                 const int distance_to_king = std::abs(rank_of(front) - rank_of(king));
-                if (distance_to_king <= 4) penalty += PAWN_STORM[distance_to_king];
+                if (distance_to_king <= 4) penalty += w_.pawn_storm[distance_to_king];
             }
         }
         // Checks the other side can give on squares we do not guard.
@@ -387,10 +216,10 @@ private:
         const Bitboard safe = ~attacked_[c] & ~b_.pieces(them);
         const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
         int units = king_attack_units_[c];
-        units += SAFE_CHECK_WEIGHT[KNIGHT] * popcount(knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
-        units += SAFE_CHECK_WEIGHT[BISHOP] * popcount(diagonal & attacked_by_[them][BISHOP] & safe);
-        units += SAFE_CHECK_WEIGHT[ROOK] * popcount(straight & attacked_by_[them][ROOK] & safe);
-        units += SAFE_CHECK_WEIGHT[QUEEN] * popcount((diagonal | straight) & attacked_by_[them][QUEEN] & safe);
+        units += w_.safe_check_weight[KNIGHT] * popcount(knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
+        units += w_.safe_check_weight[BISHOP] * popcount(diagonal & attacked_by_[them][BISHOP] & safe);
+        units += w_.safe_check_weight[ROOK] * popcount(straight & attacked_by_[them][ROOK] & safe);
+        units += w_.safe_check_weight[QUEEN] * popcount((diagonal | straight) & attacked_by_[them][QUEEN] & safe);
         if (b_.pieces(them, QUEEN) && (king_attackers_[c] >= 2 || units > king_attack_units_[c]))
             penalty += std::min(KING_DANGER_CAP, units * units / 4);
         return {-penalty, 0};
@@ -402,11 +231,11 @@ private:
         const Bitboard their_pieces = b_.pieces(them) & ~b_.pieces(them, PAWN) & ~b_.pieces(them, KING);
         const Bitboard majors = b_.pieces(them, ROOK) | b_.pieces(them, QUEEN);
         Pair p;
-        p += THREAT_BY_PAWN * popcount(their_pieces & attacked_by_[c][PAWN]);
-        p += THREAT_BY_MINOR * popcount(majors & (attacked_by_[c][KNIGHT] | attacked_by_[c][BISHOP]));
-        p += THREAT_BY_ROOK * popcount(b_.pieces(them, QUEEN) & attacked_by_[c][ROOK]);
-        p += HANGING * popcount(their_pieces & attacked_[c] & ~attacked_[them]);
-        p += HANGING_PAWN * popcount(b_.pieces(them, PAWN) & attacked_[c] & ~attacked_[them]);
+        p += w_.threat_by_pawn * popcount(their_pieces & attacked_by_[c][PAWN]);
+        p += w_.threat_by_minor * popcount(majors & (attacked_by_[c][KNIGHT] | attacked_by_[c][BISHOP]));
+        p += w_.threat_by_rook * popcount(b_.pieces(them, QUEEN) & attacked_by_[c][ROOK]);
+        p += w_.hanging * popcount(their_pieces & attacked_[c] & ~attacked_[them]);
+        p += w_.hanging_pawn * popcount(b_.pieces(them, PAWN) & attacked_[c] & ~attacked_[them]);
         return p;
     }
 
@@ -446,9 +275,9 @@ private:
     }
 
     int non_pawn_material(Color c) const {
-        return ENDING_WEIGHT[KNIGHT] * popcount(b_.pieces(c, KNIGHT)) +
-               ENDING_WEIGHT[BISHOP] * popcount(b_.pieces(c, BISHOP)) +
-               ENDING_WEIGHT[ROOK] * popcount(b_.pieces(c, ROOK)) + ENDING_WEIGHT[QUEEN] * popcount(b_.pieces(c, QUEEN));
+        return ending_weight(w_, KNIGHT) * popcount(b_.pieces(c, KNIGHT)) +
+               ending_weight(w_, BISHOP) * popcount(b_.pieces(c, BISHOP)) +
+               ending_weight(w_, ROOK) * popcount(b_.pieces(c, ROOK)) + ending_weight(w_, QUEEN) * popcount(b_.pieces(c, QUEEN));
     }
 
     // Against a bare king: drive it to the edge and bring the own king close, so that shallow
@@ -458,7 +287,7 @@ private:
             const Color weak = ~strong;
             if (b_.pieces(weak) != b_.pieces(weak, KING)) continue;
             // Less than a rook and no pawn: a lone minor piece cannot mate.
-            if (non_pawn_material(strong) < ENDING_WEIGHT[ROOK] && !b_.pieces(strong, PAWN)) continue;
+            if (non_pawn_material(strong) < ending_weight(w_, ROOK) && !b_.pieces(strong, PAWN)) continue;
             const Square wk = b_.king_square(weak), sk = b_.king_square(strong);
             const int bonus = 20 * centre_distance(wk) + 8 * (7 - distance(wk, sk)) + 300;
             return strong == WHITE ? bonus : -bonus;
@@ -467,6 +296,7 @@ private:
     }
 
     const Board& b_;
+    const EvaluationWeights& w_;
     Bitboard pawn_attacks_[2]{};
     Bitboard attacked_by_[2][6]{};
     Bitboard attacked_[2]{};
@@ -477,9 +307,11 @@ private:
 
 }  // namespace
 
-int evaluate(const Board& board) {
+int evaluate(const Board& board, const EvaluationWeights& weights) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board).run();
+    return Evaluator(board, weights).run();
 }
+
+int evaluate(const Board& board) { return evaluate(board, EVALUATION_PARAMETERS); }
 
 }  // namespace kx::quellon

@@ -123,9 +123,10 @@ void BoardBridge::stop() {
 
 bool BoardBridge::wants_poll() const { return manager_ && mode_ == "AUTO" && manager_->running(); }
 
-void BoardBridge::poll() {
-    if (!wants_poll()) return;
-    for (const ortle::Event& event : manager_->drain()) {
+bool BoardBridge::poll() {
+    if (!wants_poll()) return false;
+    const std::vector<ortle::Event> events = manager_->drain();
+    for (const ortle::Event& event : events) {
         try {
             _handle(event);
         } catch (const std::exception& error) {
@@ -133,6 +134,7 @@ void BoardBridge::poll() {
                            error.what());
         }
     }
+    return !events.empty();
 }
 
 bool BoardBridge::_active() const {

@@ -69,7 +69,8 @@ public:
     void stop();
 
     [[nodiscard]] bool wants_poll() const;
-    void poll();
+    // Handles the events drained from the manager; true when there were any.
+    bool poll();
 
     // BoardFollower: from the session.
     void game_changed() override;

@@ -26,10 +26,8 @@ ElectronicBoardView::ElectronicBoardView(QWidget* window, GameSession& session,
     _follow_mode();
 }
 
-ElectronicBoardView::~ElectronicBoardView() {
-    delete dialog_.data();
-    stop();
-}
+// The bridge stops its board as it goes.
+ElectronicBoardView::~ElectronicBoardView() { delete dialog_.data(); }
 
 bool ElectronicBoardView::available() const { return bridge_ && bridge_->available(); }
 
@@ -78,8 +76,8 @@ void ElectronicBoardView::_follow_mode() {
 
 void ElectronicBoardView::_poll() {
     if (!bridge_) return;
-    bridge_->poll();
-    if (hooks_.apply_session_events) hooks_.apply_session_events();
+    // Most polls find nothing: the console is drawn only after the board said something.
+    if (bridge_->poll() && hooks_.apply_session_events) hooks_.apply_session_events();
     if (!bridge_->wants_poll()) poll_timer_.stop();
 }
 

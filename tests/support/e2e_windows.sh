@@ -8,7 +8,15 @@ press() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 # size, and keeps a screenshot of it as SHOT (its path in window_shot).
 window() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || fail "no $1 window opened"
+  # Looked for again and again rather than with --sync: a window that goes while xdotool inspects
+  # it (a notice closing as the next window opens) makes one search fail with BadWindow.
+  id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [[ -n $id ]] && break
+    sleep 0.2
+  done
+  [[ -n $id ]] || fail "no $1 window opened"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
   sleep 0.5

@@ -437,7 +437,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
         best_score = stand_pat;
     }
 
-    const MoveList moves = generate_legal(board_);
+    const MoveList moves = in_check ? generate_legal(board_) : generate_captures_and_promotions(board_);
     if (in_check && moves.empty()) return mated_in(ply);
     const int original_alpha = alpha;
     Move best_move;

@@ -47,14 +47,18 @@ struct PawnGeometry {
     static constexpr Bitboard DOUBLE_STEP_RANK = Us == WHITE ? rank_bb(2) : rank_bb(5);  // after one step
 };
 
+// Which moves a generation lists: all, or only those that capture or promote.
+enum class Moves { ALL, CAPTURES_AND_PROMOTIONS };
+
 // Pawn moves of pawns that may move freely (not pinned), limited to `allowed` destinations.
-template <Color Us, typename Sink>
+template <Color Us, Moves Kind, typename Sink>
 void free_pawn_moves(const Board& board, Sink& sink, Bitboard pawns, Bitboard allowed, Bitboard enemies) {
     using G = PawnGeometry<Us>;
+    constexpr bool all = Kind == Moves::ALL;
     const Bitboard empty = ~board.occupied();
     const Bitboard single = shift<G::UP>(pawns) & empty;
-    const Bitboard double_step = shift<G::UP>(single & G::DOUBLE_STEP_RANK) & empty & allowed;
-    const Bitboard pushes = single & allowed;
+    const Bitboard double_step = all ? shift<G::UP>(single & G::DOUBLE_STEP_RANK) & empty & allowed : 0;
+    const Bitboard pushes = single & allowed & (all ? ALL_SQUARES : G::LAST_RANK);
     const Bitboard left = shift<G::UP_LEFT>(pawns) & enemies & allowed;
     const Bitboard right = shift<G::UP_RIGHT>(pawns) & enemies & allowed;
 
@@ -84,9 +88,10 @@ bool en_passant_is_legal(const Board& board, Square from, Square to, Square king
     return attackers == 0;
 }
 
-template <Color Us, typename Sink>
+template <Color Us, Moves Kind, typename Sink>
 void generate(const Board& board, Sink& sink) {
     constexpr Color Them = ~Us;
+    constexpr bool all = Kind == Moves::ALL;
     if (!board.has_one_king_each()) return;
     const detail::AttackTables& a = detail::attack_tables();
 
@@ -102,7 +107,7 @@ void generate(const Board& board, Sink& sink) {
     // a slider's ray through the king's square counts.
     {
         const Bitboard without_king = occupied ^ square_bb(king);
-        Bitboard targets = a.king_attacks(king) & ~ours & ~board.pieces(Them, KING);
+        Bitboard targets = a.king_attacks(king) & (all ? ~ours & ~board.pieces(Them, KING) : capturable);
         Bitboard safe = 0;
         while (targets) {
             const Square to = pop_lsb(targets);
@@ -125,17 +130,17 @@ void generate(const Board& board, Sink& sink) {
         }
     }
 
-    const Bitboard quiet_or_capture = (~occupied | capturable) & check_mask;
+    const Bitboard quiet_or_capture = (all ? ~occupied | capturable : capturable) & check_mask;
     const Bitboard pawns = board.pieces(Us, PAWN);
 
-    free_pawn_moves<Us>(board, sink, pawns & ~pinned, check_mask, capturable);
+    free_pawn_moves<Us, Kind>(board, sink, pawns & ~pinned, check_mask, capturable);
     // A pinned pawn moves only along its pin line; when in check it cannot move at all, since a
     // pinned piece can never capture or block the checker as well as stay on its line.
     if (!checkers) {
         Bitboard pinned_pawns = pawns & pinned;
         while (pinned_pawns) {
             const Square from = pop_lsb(pinned_pawns);
-            free_pawn_moves<Us>(board, sink, square_bb(from), a.line_bb(king, from), capturable);
+            free_pawn_moves<Us, Kind>(board, sink, square_bb(from), a.line_bb(king, from), capturable);
         }
     }
 
@@ -171,7 +176,7 @@ void generate(const Board& board, Sink& sink) {
         sink.add_targets(from, targets);
     }
 
-    if (!checkers && (board.castling_rights() & (castling_right(Us, true) | castling_right(Us, false)))) {
+    if (all && !checkers && (board.castling_rights() & (castling_right(Us, true) | castling_right(Us, false)))) {
         for (const bool king_side : {true, false}) {
             if (!(board.castling_rights() & castling_right(Us, king_side))) continue;
             const Square rook = relative_square(Us, king_side ? H1 : A1);
@@ -185,12 +190,12 @@ void generate(const Board& board, Sink& sink) {
     }
 }
 
-template <typename Sink>
+template <Moves Kind = Moves::ALL, typename Sink>
 void generate_any(const Board& board, Sink& sink) {
     if (board.side_to_move() == WHITE)
-        generate<WHITE>(board, sink);
+        generate<WHITE, Kind>(board, sink);
     else
-        generate<BLACK>(board, sink);
+        generate<BLACK, Kind>(board, sink);
 }
 
 }  // namespace
@@ -201,6 +206,13 @@ MoveList generate_legal(const Board& board) {
     MoveList list;
     ListSink sink{list};
     generate_any(board, sink);
+    return list;
+}
+
+MoveList generate_captures_and_promotions(const Board& board) {
+    MoveList list;
+    ListSink sink{list};
+    generate_any<Moves::CAPTURES_AND_PROMOTIONS>(board, sink);
     return list;
 }
 

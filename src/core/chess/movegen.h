@@ -31,6 +31,8 @@ private:
 
 // Every legal move of the side to move, in a fixed order (by piece kind, then by square).
 [[nodiscard]] MoveList generate_legal(const Board& board);
+// The legal moves that capture (en passant included) or promote, in the order generate_legal lists them.
+[[nodiscard]] MoveList generate_captures_and_promotions(const Board& board);
 // The number of legal moves, counted without listing them.
 [[nodiscard]] std::size_t count_legal(const Board& board);
 [[nodiscard]] bool is_legal(const Board& board, Move m);

@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/chess/fen.h"
+#include "core/chess/movegen.h"
 #include "core/chess/perft.h"
 
 namespace kx::chess {
@@ -58,6 +60,36 @@ TEST(Perft, PublishedNodeCounts) {
         EXPECT_EQ(perft(*board.value, c.depth), c.nodes);
         EXPECT_EQ(write_fen(*board.value), before) << "make/unmake left the board changed";
         EXPECT_TRUE(board.value->move_stack().empty());
+    }
+}
+
+// Every node of the tree below `board`: the capture-and-promotion list is the legal list without
+// its quiet moves, in the same order.
+void expect_captures_and_promotions_in_tree(Board& board, int depth) {
+    const MoveList legal = generate_legal(board);
+    std::vector<Move> expected;
+    for (const Move m : legal)
+        if (m.kind() == MoveKind::PROMOTION || m.kind() == MoveKind::EN_PASSANT ||
+            (m.kind() != MoveKind::CASTLING && board.piece_on(m.to()) != NO_PIECE))
+            expected.push_back(m);
+    const MoveList tactical = generate_captures_and_promotions(board);
+    ASSERT_EQ(std::vector<Move>(tactical.begin(), tactical.end()), expected) << write_fen(board);
+    if (depth == 0) return;
+    for (const Move m : legal) {
+        board.make_move(m);
+        expect_captures_and_promotions_in_tree(board, depth - 1);
+        board.unmake_move();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Perft, CapturesAndPromotionsAreTheLegalMovesThatCaptureOrPromote) {
+    for (const auto& c : PERFT_CASES) {
+        if (c.deep) continue;
+        SCOPED_TRACE(c.name);
+        Parsed<Board> board = read_fen(c.fen);
+        ASSERT_TRUE(board) << board.error;
+        expect_captures_and_promotions_in_tree(*board.value, 2);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/chess/attacks.h"
@@ -53,7 +54,8 @@ int centre_distance(Square s) {
 
 class Evaluator {
 public:
-    Evaluator(const Board& board, const EvaluationWeights& weights) : b_(board), w_(weights) {
+    Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache)
+        : b_(board), w_(weights), pawn_cache_(pawn_cache) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
             // The king's square, its neighbours, and the squares in front of those.
@@ -68,7 +70,10 @@ public:
     int run() {
         int phase = 0;
         Pair side[2];
-        for (const Color c : {WHITE, BLACK}) side[c] = material_and_placement(c, phase) + pawns(c) + pieces(c);
+        const PawnCache::Entry& structure = pawn_structure();
+        for (const Color c : {WHITE, BLACK})
+            side[c] = material_and_placement(c, phase) + structure.structure[c] + passed_pawns(c, structure.passed[c]) +
+                      pieces(c);
         // Both sides' attacks are known from here on.
         for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
@@ -98,10 +103,22 @@ private:
         return p;
     }
 
-    Pair pawns(Color c) const {
+    const PawnCache::Entry& pawn_structure() {
+        const Bitboard white = b_.pieces(WHITE, PAWN), black = b_.pieces(BLACK, PAWN);
+        PawnCache::Entry& entry = pawn_cache_ ? pawn_cache_->slot(white, black) : own_structure_;
+        if (pawn_cache_ && entry.white == white && entry.black == black) return entry;
+        entry.white = white;
+        entry.black = black;
+        for (const Color c : {WHITE, BLACK}) entry.structure[c] = pawns(c, entry.passed[c]);
+        return entry;
+    }
+
+    // The terms of the pawns alone; `passed` receives the passed pawns.
+    Pair pawns(Color c, Bitboard& passed) const {
         const Color them = ~c;
         const Bitboard ours = b_.pieces(c, PAWN), theirs = b_.pieces(them, PAWN);
         Pair p;
+        passed = 0;
         Bitboard bb = ours;
         while (bb) {
             const Square s = pop_lsb(bb);
@@ -117,7 +134,16 @@ private:
                 p += w_.connected_pawn_by_rank[rank];
             else if (!(ours & neighbours & ~ahead) && (pawn_attacks_[them] & square_bb(stop_square(c, s))))
                 p += w_.backward_pawn;
-            if (!(theirs & (file_bb(file) | neighbours) & ahead)) p += passed_pawn(c, s, rank);
+            if (!(theirs & (file_bb(file) | neighbours) & ahead)) passed |= square_bb(s);
+        }
+        return p;
+    }
+
+    Pair passed_pawns(Color c, Bitboard passed) const {
+        Pair p;
+        while (passed) {
+            const Square s = pop_lsb(passed);
+            p += passed_pawn(c, s, relative_rank(c, s));
         }
         return p;
     }
@@ -297,6 +323,8 @@ private:
 
     const Board& b_;
     const EvaluationWeights& w_;
+    PawnCache* pawn_cache_;
+    PawnCache::Entry own_structure_;
     Bitboard pawn_attacks_[2]{};
     Bitboard attacked_by_[2][6]{};
     Bitboard attacked_[2]{};
@@ -307,11 +335,24 @@ private:
 
 }  // namespace
 
+PawnCache::PawnCache(std::size_t entries) : entries_(std::bit_ceil(std::max<std::size_t>(entries, 1))) {}
+
+PawnCache::Entry& PawnCache::slot(Bitboard white, Bitboard black) {
+    std::uint64_t h = (white ^ (black * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 31;
+    return entries_[h & (entries_.size() - 1)];
+}
+
 int evaluate(const Board& board, const EvaluationWeights& weights) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board, weights).run();
+    return Evaluator(board, weights, nullptr).run();
 }
 
 int evaluate(const Board& board) { return evaluate(board, EVALUATION_PARAMETERS); }
+
+int evaluate(const Board& board, PawnCache& pawns) {
+    if (is_insufficient_material(board)) return 0;
+    return Evaluator(board, EVALUATION_PARAMETERS, &pawns).run();
+}
 
 }  // namespace kx::quellon

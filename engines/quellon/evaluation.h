@@ -3,14 +3,40 @@
 // safety, blended between middlegame and endgame by the material left, with drawish endings
 // scaled down. A pure function of the position; any thread.
 
+#include <cstddef>
+#include <vector>
+
 #include "core/chess/board.h"
 #include "engines/quellon/evaluation_weights.h"
 
 namespace kx::quellon {
 
+// The pawn-structure terms by the placement of the pawns, which seldom change between the positions
+// of a search. Entries hold both sides' pawns, so that a found entry is always the right one. One per
+// search thread; filled with EVALUATION_PARAMETERS only.
+class PawnCache {
+public:
+    struct Entry {
+        chess::Bitboard white = ~chess::Bitboard(0);  // no real placement: empty entries are never found
+        chess::Bitboard black = ~chess::Bitboard(0);
+        Pair structure[2];
+        chess::Bitboard passed[2] = {};
+    };
+
+    explicit PawnCache(std::size_t entries = DEFAULT_ENTRIES);
+    // The entry for these pawns: theirs when it holds them, else the one to fill.
+    [[nodiscard]] Entry& slot(chess::Bitboard white, chess::Bitboard black);
+
+private:
+    static constexpr std::size_t DEFAULT_ENTRIES = std::size_t(1) << 14;
+    std::vector<Entry> entries_;
+};
+
 // Centipawns from the view of the side to move. Precondition: one king per side.
 [[nodiscard]] int evaluate(const chess::Board& board);
 // The same with other weights: the tuner's.
 [[nodiscard]] int evaluate(const chess::Board& board, const EvaluationWeights& weights);
+// The same as evaluate(board), with the pawn structure kept in `pawns` from one position to the next.
+[[nodiscard]] int evaluate(const chess::Board& board, PawnCache& pawns);
 
 }  // namespace kx::quellon

@@ -277,7 +277,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     seldepth_ = std::max(seldepth_, ply);
 
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
     alpha = std::max(alpha, mated_in(ply));
     beta = std::min(beta, mate_in(ply + 1));
     if (alpha >= beta) return alpha;
@@ -295,7 +295,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             return stored;
     }
 
-    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_);
+    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_, pawn_cache_);
     eval_stack_[ply] = static_eval;
     const bool improving = !in_check && ply >= 2 && static_eval > eval_stack_[ply - 2];
 
@@ -415,7 +415,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     if (stopped_) return 0;
     seldepth_ = std::max(seldepth_, ply);
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
 
     const zobrist::Key key = board_.key();
     const bool in_check = board_.in_check();
@@ -431,7 +431,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     int best_score = -INFINITE_SCORE;
     int stand_pat = 0;
     if (!in_check) {
-        stand_pat = found ? hit.eval : evaluate(board_);
+        stand_pat = found ? hit.eval : evaluate(board_, pawn_cache_);
         if (stand_pat >= beta) return stand_pat;
         alpha = std::max(alpha, stand_pat);
         best_score = stand_pat;

@@ -19,6 +19,7 @@
 
 #include "core/chess/board.h"
 #include "core/chess/movegen.h"
+#include "engines/quellon/evaluation.h"
 #include "engines/quellon/move_ordering.h"
 #include "engines/quellon/score.h"
 #include "engines/quellon/time_management.h"
@@ -85,6 +86,7 @@ private:
     SearchSignals& signals_;
     std::function<void(const std::string&)> emit_;
     History history_;
+    PawnCache pawn_cache_;
 
     chess::Board board_;
     SearchLimits limits_;

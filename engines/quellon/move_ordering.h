@@ -58,7 +58,8 @@ public:
     // The next move, or the null move when none is left.
     [[nodiscard]] chess::Move next();
     [[nodiscard]] int size() const { return count_; }
-    // The stage of the last move handed out: losing captures are known to lose material.
+    // Whether the last move handed out was tactical (is_tactical), and a capture known to lose material.
+    [[nodiscard]] bool last_was_tactical() const { return last_tactical_; }
     [[nodiscard]] bool last_was_losing_capture() const { return last_score_ < 0 && last_tactical_; }
 
 private:

@@ -329,7 +329,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
 
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) {
         if (m == excluded) continue;
-        const bool tactical = is_tactical(board_, m);
+        const bool tactical = picker.last_was_tactical();
         const bool losing_capture = picker.last_was_losing_capture();
         const bool prunable = !pv_node && !in_check && move_count > 0 && best_score > -MATE_BOUND;
         if (prunable && losing_capture && depth <= FUTILITY_DEPTH && !see_at_least(board_, m, -100 * depth)) continue;

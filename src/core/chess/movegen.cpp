@@ -130,7 +130,7 @@ void generate(const Board& board, Sink& sink) {
         }
     }
 
-    const Bitboard quiet_or_capture = (all ? ~occupied | capturable : capturable) & check_mask;
+    const Bitboard piece_destinations = (all ? ~occupied | capturable : capturable) & check_mask;
     const Bitboard pawns = board.pieces(Us, PAWN);
 
     free_pawn_moves<Us, Kind>(board, sink, pawns & ~pinned, check_mask, capturable);
@@ -157,21 +157,21 @@ void generate(const Board& board, Sink& sink) {
         Bitboard knights = board.pieces(Us, KNIGHT) & ~pinned;
         while (knights) {
             const Square from = pop_lsb(knights);
-            sink.add_targets(from, a.knight_attacks(from) & quiet_or_capture);
+            sink.add_targets(from, a.knight_attacks(from) & piece_destinations);
         }
     }
     const Bitboard queens = board.pieces(Us, QUEEN);
     Bitboard diagonal = board.pieces(Us, BISHOP) | queens;
     while (diagonal) {
         const Square from = pop_lsb(diagonal);
-        Bitboard targets = a.bishop_attacks(from, occupied) & quiet_or_capture;
+        Bitboard targets = a.bishop_attacks(from, occupied) & piece_destinations;
         if (pinned & square_bb(from)) targets &= a.line_bb(king, from);
         sink.add_targets(from, targets);
     }
     Bitboard straight = board.pieces(Us, ROOK) | queens;
     while (straight) {
         const Square from = pop_lsb(straight);
-        Bitboard targets = a.rook_attacks(from, occupied) & quiet_or_capture;
+        Bitboard targets = a.rook_attacks(from, occupied) & piece_destinations;
         if (pinned & square_bb(from)) targets &= a.line_bb(king, from);
         sink.add_targets(from, targets);
     }

@@ -3,6 +3,7 @@
 //   quellon_tuner extract GAMES.pgn...            quiet labelled positions (EPD) to standard output
 //   quellon_tuner error POSITIONS.epd [PARAMS.h]  K and the error of the engine's weights, or a file's
 //   quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N] [--prior P]
+//                                                 [--threads N]
 //                                                 tunes from the engine's weights, writes a parameter file
 //
 // make_position_set.sh beside this file makes the position set.
@@ -30,7 +31,8 @@ namespace {
 constexpr const char* USAGE =
     "usage: quellon_tuner extract GAMES.pgn...\n"
     "       quellon_tuner error POSITIONS.epd [PARAMETERS.h]\n"
-    "       quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N] [--prior P]\n";
+    "       quellon_tuner tune POSITIONS.epd OUTPUT.h [--terms a,b,...] [--step N] [--passes N] [--prior P]\n"
+    "                         [--threads N]\n";
 
 std::vector<LabelledPosition> read_positions(const std::string& path) {
     std::istringstream lines(kx::chess::read_text_file(path));
@@ -93,13 +95,16 @@ int run_tuning(const std::vector<std::string>& args) {
             options.prior = std::stod(args[i + 1]);
         else if (args[i] == "--passes")
             options.max_passes = std::stoi(args[i + 1]);
+        else if (args[i] == "--threads")
+            options.threads = std::stoi(args[i + 1]);
         else
             throw std::invalid_argument("unknown option " + args[i]);
     }
     const auto positions = read_positions(positions_path);
     const auto results = results_of(positions);
-    const double k = fit_k(white_scores(positions, EVALUATION_PARAMETERS), results);
-    const double before = mean_squared_error(white_scores(positions, EVALUATION_PARAMETERS), results, k);
+    const std::vector<double> start_scores = white_scores(positions, EVALUATION_PARAMETERS, options.threads);
+    const double k = fit_k(start_scores, results);
+    const double before = mean_squared_error(start_scores, results, k);
     std::printf("K %.3f, error before %.6f\n", k, before);
     const auto started = std::chrono::steady_clock::now();
     const EvaluationWeights tuned = tune(positions, EVALUATION_PARAMETERS, k, options, [&](const TuneProgress& p) {
@@ -109,7 +114,7 @@ int run_tuning(const std::vector<std::string>& args) {
                     static_cast<long long>(seconds));
         std::fflush(stdout);
     });
-    const double after = mean_squared_error(white_scores(positions, tuned), results, k);
+    const double after = mean_squared_error(white_scores(positions, tuned, options.threads), results, k);
     char note[200];
     std::snprintf(note, sizeof note, "Tuned on %zu positions, K %.3f: error %.6f before, %.6f after.", positions.size(),
                   k, before, after);

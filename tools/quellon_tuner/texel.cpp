@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "engines/quellon/evaluation.h"
 #include "tools/quellon_tuner/weight_terms.h"
@@ -17,8 +18,8 @@ constexpr double K_HIGH = 5.0;
 constexpr double K_PRECISION = 0.001;
 
 double evaluation_error(std::span<const LabelledPosition> positions, const EvaluationWeights& weights,
-                        std::span<const double> results, double k) {
-    return mean_squared_error(white_scores(positions, weights), results, k);
+                        std::span<const double> results, double k, int threads) {
+    return mean_squared_error(white_scores(positions, weights, threads), results, k);
 }
 
 bool wanted(const TuneOptions& options, std::string_view name) {
@@ -63,13 +64,21 @@ double fit_k(std::span<const double> scores, std::span<const double> results) {
     return (low + high) / 2;
 }
 
-std::vector<double> white_scores(std::span<const LabelledPosition> positions, const EvaluationWeights& weights) {
-    std::vector<double> scores;
-    scores.reserve(positions.size());
-    for (const LabelledPosition& p : positions) {
-        const int score = evaluate(p.board, weights);
-        scores.push_back(p.board.side_to_move() == chess::WHITE ? score : -score);
-    }
+std::vector<double> white_scores(std::span<const LabelledPosition> positions, const EvaluationWeights& weights,
+                                 int threads) {
+    std::vector<double> scores(positions.size());
+    const auto score_range = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const int score = evaluate(positions[i].board, weights);
+            scores[i] = positions[i].board.side_to_move() == chess::WHITE ? score : -score;
+        }
+    };
+    const std::size_t parts = std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, positions.size() + 1);
+    std::vector<std::thread> workers;
+    for (std::size_t part = 1; part < parts; ++part)
+        workers.emplace_back(score_range, positions.size() * part / parts, positions.size() * (part + 1) / parts);
+    score_range(0, positions.size() / parts);
+    for (std::thread& worker : workers) worker.join();
     return scores;
 }
 
@@ -99,7 +108,8 @@ EvaluationWeights tune(std::span<const LabelledPosition> positions, const Evalua
     const std::vector<double> results = results_of(positions);
     // The prior's share of the objective, kept as a running sum of squared moves from the start.
     double drift = 0;
-    const auto objective = [&] { return evaluation_error(positions, weights, results, k) + options.prior * drift; };
+    const auto objective = [&] { return evaluation_error(positions, weights, results, k, options.threads) + options.prior * drift;
+    };
     double best = objective();
     int step = std::max(1, options.first_step);
     for (int pass = 1; pass <= options.max_passes; ++pass) {
@@ -120,7 +130,7 @@ EvaluationWeights tune(std::span<const LabelledPosition> positions, const Evalua
                 drift -= new_drift - old_drift;
             }
         }
-        if (progress) progress({pass, step, changed, evaluation_error(positions, weights, results, k)});
+        if (progress) progress({pass, step, changed, evaluation_error(positions, weights, results, k, options.threads)});
         if (changed == 0) {
             if (step == 1) break;
             step /= 2;

@@ -4,7 +4,8 @@
 // first with the weights as they are; then coordinate descent moves each weight a step at a time
 // while the mean squared error, plus a prior that holds the weights near their start, falls: a set
 // of some ten thousand games cannot tell a rare term's worth, and without the prior the rare terms
-// run wild. Pure functions; any thread (the progress callback runs on the caller's).
+// run wild. Pure functions; any thread (the progress callback runs on the caller's). With more than one
+// thread, the evaluations are shared out over threads of their own.
 
 #include <functional>
 #include <span>
@@ -23,9 +24,9 @@ namespace kx::quellon::tuner {
 // The K that makes the error smallest for these scores, to within 0.001.
 [[nodiscard]] double fit_k(std::span<const double> scores, std::span<const double> results);
 
-// The static evaluation from White's side for each position.
+// The static evaluation from White's side for each position, shared out over `threads` threads.
 [[nodiscard]] std::vector<double> white_scores(std::span<const LabelledPosition> positions,
-                                               const EvaluationWeights& weights);
+                                               const EvaluationWeights& weights, int threads = 1);
 [[nodiscard]] std::vector<double> results_of(std::span<const LabelledPosition> positions);
 
 struct TuneOptions {
@@ -35,6 +36,7 @@ struct TuneOptions {
     // Objective added per squared centipawn that a weight moved from its start. This value gave the
     // lowest error on the held-out games of the first position set (1,020 games); 1e-6 did worse.
     double prior = 3e-6;
+    int threads = 1;  // for the evaluations of the position set
 };
 
 struct TuneProgress {

@@ -56,6 +56,17 @@ std::vector<LabelledPosition> won_pawn_endings() {
     return positions;
 }
 
+TEST(Texel, ScoresSharedOutOverThreadsKeepEachPositionsPlace) {
+    const auto positions = won_pawn_endings();
+    const std::vector<double> alone = white_scores(positions, EVALUATION_PARAMETERS);
+    ASSERT_EQ(alone.size(), positions.size());
+    // The pawn ending with Black to move is scored from White's side as the others are.
+    EXPECT_GT(alone[1], 0);
+    EXPECT_LT(alone[2], 0);
+    for (const int threads : {2, 3, 8}) EXPECT_EQ(white_scores(positions, EVALUATION_PARAMETERS, threads), alone) << threads;
+    EXPECT_TRUE(white_scores({}, EVALUATION_PARAMETERS, 4).empty());
+}
+
 TEST(Texel, TuningLowersTheErrorMovingOnlyTheNamedTerms) {
     const auto positions = won_pawn_endings();
     const auto results = results_of(positions);

@@ -89,6 +89,33 @@ TEST(Texel, TuningLowersTheErrorMovingOnlyTheNamedTerms) {
     EXPECT_GE(reports, 1);
 }
 
+// A placement weight is tried on the positions with its piece on its square only: the error the
+// tuner keeps track of must be the one a full evaluation of its result gives.
+TEST(Texel, PlacementTuningKeepsTheTrueErrorOfItsResult) {
+    std::vector<LabelledPosition> positions = won_pawn_endings();
+    for (const char* line : {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - c9 \"1-0\";",
+                             "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - c9 \"1/2-1/2\";",
+                             "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 b - - c9 \"0-1\";"}) {
+        auto parsed = read_labelled_position(line);
+        ASSERT_TRUE(parsed) << parsed.error;
+        positions.push_back(*parsed.value);
+    }
+    const auto results = results_of(positions);
+    TuneOptions options;
+    options.terms = {"placement_mg", "placement_eg"};
+    options.max_passes = 4;
+    options.prior = 0;
+    options.threads = 2;
+    double reported = 0;
+    const EvaluationWeights tuned = tune(positions, EVALUATION_PARAMETERS, 1.0, options,
+                                         [&](const TuneProgress& p) { reported = p.error; });
+    const double true_error = mean_squared_error(white_scores(positions, tuned), results, 1.0);
+    EXPECT_NEAR(reported, true_error, 1e-12);
+    EXPECT_LT(true_error, mean_squared_error(white_scores(positions, EVALUATION_PARAMETERS), results, 1.0));
+    // No position has a piece on a1 as White sees it in the first table row: those entries stay.
+    EXPECT_EQ(tuned.placement_mg[chess::QUEEN][0], EVALUATION_PARAMETERS.placement_mg[chess::QUEEN][0]);
+}
+
 TEST(Texel, AStrongPriorHoldsTheWeightsWhereTheyStart) {
     TuneOptions options;
     options.terms = {"material"};

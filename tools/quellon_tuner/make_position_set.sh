@@ -2,7 +2,8 @@
 # The tuner's position set: Quellon at fixed depths of 8 to 10 against itself and the distribution's
 # engines at about its strength, then the quiet positions of those games labelled by their results.
 # Each pairing opens from its own slice of Scid's opening lines (bench/scid_openings.sh), each
-# opening played with both colours; bench/quellon_versus.sh plays lines from number 4001 on. Fixed
+# opening played with both colours; the slices end before number 4001, where bench/quellon_versus.sh
+# starts. Fixed
 # depths make the games the same on every run with the same engines, so the set can be made again
 # instead of being kept.
 #
@@ -27,26 +28,28 @@ TUNER=$BUILD/bin/quellon_tuner
 # Short games: a decided position is labelled by its result anyway.
 ADJUDICATION=(-resign movecount=4 score=800 -draw movenumber=60 movecount=8 score=10)
 
-# Quellon's depth, the opponent ("quellon" or a program in /usr/games), its depth and the games.
-# The opponents' depths were chosen by short matches to score about evenly against Quellon.
+# Quellon's depth, the opponent ("quellon" or a program in /usr/games), its depth, the games and the
+# number of the pairing's first opening. The opponents' depths were chosen by short matches so that
+# both sides score about evenly: a game's result labels all its positions, and a pairing that one
+# side dominates labels them by who plays which colour rather than by what stands on the board.
+# (Quellon at depth 8 scored 17 % against depth 9, Ethereal at depth 7 2 % against Quellon at 9.)
+# Glaurung is left out: at depth 8 it takes ten times as long as the others.
 PAIRINGS=(
-  "8 quellon 9 800" "9 quellon 10 400"
-  "9 stockfish 7 600" "9 ethereal-chess 7 600" "9 toga2 8 600" "10 toga2 9 400"
-  "9 glaurung 8 300"
+  "9 stockfish 7 600 601" "9 toga2 8 600 1201" "10 toga2 9 400 1501"
+  "9 quellon 9 800 1701" "9 ethereal-chess 10 600 2101"
 )
-# Held out of the tuning set: one pairing against Quellon itself and one against another engine.
-VALIDATION=(quellon_d9_vs_quellon_d10 quellon_d10_vs_toga2_d9)
+# Held out of the tuning set, to judge the tuned weights on games the tuner never saw.
+VALIDATION=(quellon_d10_vs_toga2_d9)
 
 for tool in "$MATCH" "$QUELLON"; do
   [[ -x $tool ]] || { echo "missing $tool: build first" >&2; exit 1; }
 done
 mkdir -p "$OUT"
 
-first_opening=1
 for pairing in "${PAIRINGS[@]}"; do
-  read -r depth opponent opponent_depth games <<<"$pairing"
+  read -r depth opponent opponent_depth games first_opening <<<"$pairing"
   if [[ $opponent == quellon ]]; then
-    other=(-engine cmd="$QUELLON" name="Quellon_d$opponent_depth" depth="$opponent_depth")
+    other=(-engine cmd="$QUELLON" name="Quellon_opponent_d$opponent_depth" depth="$opponent_depth")
   else
     other=(-engine cmd="/usr/games/$opponent" name="${opponent}_d$opponent_depth" depth="$opponent_depth")
   fi
@@ -54,7 +57,6 @@ for pairing in "${PAIRINGS[@]}"; do
   openings="$OUT/$name.openings.pgn"
   ECO=$ECO bench/scid_openings.sh "$first_opening" $((games / 2)) >"$openings"
   (($(grep -c '^\[Event' "$openings") == games / 2)) || { echo "not enough openings for $name" >&2; exit 1; }
-  first_opening=$((first_opening + games / 2))
   echo "== Quellon depth $depth vs $opponent depth $opponent_depth, $games games"
   "$MATCH" -engine cmd="$QUELLON" name="Quellon_d$depth" depth="$depth" "${other[@]}" -each depth="$depth" \
     -repeat -games "$games" -openings file="$openings" format=pgn -concurrency "$JOBS" "${ADJUDICATION[@]}" \

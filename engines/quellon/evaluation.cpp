@@ -72,10 +72,10 @@ public:
         Pair side[2];
         const PawnCache::Entry& structure = pawn_structure();
         for (const Color c : {WHITE, BLACK})
-            side[c] = material_and_placement(c, phase) + structure.structure[c] + pieces(c);
+            side[c] = material_and_placement(c, phase) + structure.structure[c] + passed_pawns(c, structure.passed[c]) +
+                      pieces(c);
         // Both sides' attacks are known from here on.
-        for (const Color c : {WHITE, BLACK})
-            side[c] += passed_pawns(c, structure.passed[c]) + king_safety(c) + threats(c);
+        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
         total += b_.side_to_move() == WHITE ? w_.tempo : w_.tempo * -1;
         phase = std::min(phase, FULL_PHASE);
@@ -157,8 +157,6 @@ private:
         const int weight = std::max(0, rank - 2);
         bonus.eg += weight * w_.passed_king_distance *
                     (std::min(distance(stop, b_.king_square(~c)), 5) * 2 - std::min(distance(stop, b_.king_square(c)), 5));
-        const Bitboard path = forward_ranks(c, s) & file_bb(file_of(s));
-        if (!(path & b_.occupied()) && !(path & attacked_[~c])) bonus += w_.passed_free_path_by_rank[rank];
         if (b_.piece_on(stop) != NO_PIECE) {
             bonus.mg /= 2;
             bonus.eg /= 2;
@@ -191,10 +189,6 @@ private:
                 if (attacks & king_zone_[them]) {
                     ++king_attackers_[them];
                     king_attack_units_[them] += w_.king_attack_weight[t] * popcount(attacks & king_zone_[them]);
-                }
-                if (t == BISHOP) {
-                    const Bitboard colour = (LIGHT_SQUARES & square_bb(s)) ? LIGHT_SQUARES : ~LIGHT_SQUARES;
-                    p += w_.bishop_pawns_on_colour * popcount(our_pawns & colour);
                 }
                 if (t == KNIGHT || t == BISHOP) {
                     const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
@@ -268,13 +262,6 @@ private:
         p += w_.threat_by_rook * popcount(b_.pieces(them, QUEEN) & attacked_by_[c][ROOK]);
         p += w_.hanging * popcount(their_pieces & attacked_[c] & ~attacked_[them]);
         p += w_.hanging_pawn * popcount(b_.pieces(them, PAWN) & attacked_[c] & ~attacked_[them]);
-        // Pushes to empty squares that no enemy pawn attacks and that we hold at least as well.
-        const Bitboard empty = ~b_.occupied();
-        const Bitboard ours = b_.pieces(c, PAWN);
-        Bitboard pushes = (c == WHITE ? shift<NORTH>(ours) : shift<SOUTH>(ours)) & empty;
-        pushes |= (c == WHITE ? shift<NORTH>(pushes & rank_bb(2)) : shift<SOUTH>(pushes & rank_bb(5))) & empty;
-        pushes &= ~attacked_by_[them][PAWN] & (attacked_[c] | ~attacked_[them]);
-        p += w_.pawn_push_threat * popcount(pawn_attack_span(c, pushes) & their_pieces);
         return p;
     }
 

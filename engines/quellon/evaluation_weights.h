@@ -41,14 +41,10 @@ struct EvaluationWeights {
     Pair passed_pawn_by_rank[8];
     // Endgame bonus per square of king distance, scaled by the passed pawn's rank.
     int passed_king_distance;
-    // A passed pawn whose way to promotion is empty and not attacked by the other side, by rank.
-    Pair passed_free_path_by_rank[8];
     Pair rook_open_file;
     Pair rook_half_open_file;
     Pair on_seventh_rank;
     Pair bishop_pair;
-    // Per own pawn on the squares of a bishop's colour, for each bishop.
-    Pair bishop_pawns_on_colour;
     Pair minor_behind_pawn;
     Pair tempo;
     Pair knight_outpost;
@@ -58,8 +54,6 @@ struct EvaluationWeights {
     Pair threat_by_rook;
     Pair hanging;
     Pair hanging_pawn;
-    // Per piece of the other side that a safe pawn push of ours would attack.
-    Pair pawn_push_threat;
     // King safety, middlegame only.
     int shield_missing;
     int shield_advanced;

@@ -7,6 +7,14 @@ namespace kx::quellon {
 
 using namespace chess;
 
+namespace {
+
+// How much more a quiet move's record after the last two moves counts than its record anywhere:
+// at 1, 2 and 4 the Grandmaster search of the bench positions took 44.3, 39.8 and 42.5 M nodes.
+constexpr int CONTINUATION_WEIGHT = 2;
+
+}  // namespace
+
 bool is_capture(const Board& board, Move m) {
     return m.kind() == MoveKind::EN_PASSANT ||
            (m.kind() != MoveKind::CASTLING && board.piece_on(m.to()) != NO_PIECE);
@@ -58,21 +66,44 @@ bool see_at_least(const Board& board, Move m, int threshold) {
     return winner;
 }
 
+History::History() : continuation_(std::size_t(CONTINUATION_KEYS) * CONTINUATION_KEYS, 0) {}
+
 void History::clear() {
     for (auto& side : butterfly_)
         for (auto& row : side) row.fill(0);
+    std::fill(continuation_.begin(), continuation_.end(), std::int16_t(0));
     for (auto& k : killers_) k = {};
     for (auto& row : counter_) row.fill(Move());
 }
 
 void History::update(int& entry, int bonus) { entry += bonus - entry * std::abs(bonus) / MAX_HISTORY; }
 
-void History::reward(const Board& board, Move best, const Move* tried, int tried_count, int depth, int ply) {
+// The same gravity keeps an entry within MAX_HISTORY, which 16 bits hold.
+void History::update(std::int16_t& entry, int bonus) {
+    entry = std::int16_t(entry + bonus - entry * std::abs(bonus) / MAX_HISTORY);
+}
+
+int History::quiet_score(const Board& board, Move m, Continuation before) const {
+    const ContinuationKey key = continuation_key(board, m);
+    int score = quiet_score(board.side_to_move(), m);
+    if (before.one_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.one_back)[key];
+    if (before.two_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.two_back)[key];
+    return score;
+}
+
+void History::reward(const Board& board, Move best, const Move* tried, int tried_count, int depth, int ply,
+                     Continuation before) {
     const Color side = board.side_to_move();
     const int bonus = std::min(depth * depth, 400);
-    update(butterfly_[side][best.from()][best.to()], bonus);
+    const auto reward_move = [&](Move m, int amount) {
+        update(butterfly_[side][m.from()][m.to()], amount);
+        const ContinuationKey key = continuation_key(board, m);
+        for (const ContinuationKey previous : {before.one_back, before.two_back})
+            if (previous != NO_CONTINUATION) update(continuation_row(previous)[key], amount);
+    };
+    reward_move(best, bonus);
     for (int i = 0; i < tried_count; ++i)
-        if (tried[i] != best) update(butterfly_[side][tried[i].from()][tried[i].to()], -bonus);
+        if (tried[i] != best) reward_move(tried[i], -bonus);
     if (killers_[ply][0] != best) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = best;
@@ -109,8 +140,8 @@ void MovePicker::add(Move m, int score, bool tactical) {
     ++count_;
 }
 
-MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_move, const History& history, int ply) {
-    const Color side = board.side_to_move();
+MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_move, const History& history, int ply,
+                       Continuation before) {
     const Move killer0 = history.killer(ply, 0), killer1 = history.killer(ply, 1);
     const Move counter = history.counter_move(board);
     for (const Move m : moves) {
@@ -129,7 +160,7 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
         else if (m == counter)
             score = KILLER;
         else
-            score = history.quiet_score(side, m);
+            score = history.quiet_score(board, m, before);
         add(m, score, tactical);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/chess/board.h"
 #include "core/chess/movegen.h"
@@ -24,24 +25,52 @@ namespace kx::quellon {
 // centipawns for the side to move, both sides capturing with their least valuable piece.
 [[nodiscard]] bool see_at_least(const chess::Board& board, chess::Move m, int threshold);
 
+// A move as the continuation history knows it: the piece that moves and its target square.
+// NO_CONTINUATION stands for no move (the root, a null move).
+using ContinuationKey = int;
+inline constexpr ContinuationKey NO_CONTINUATION = -1;
+// The moves that led to a node: the last one and the one before it.
+struct Continuation {
+    ContinuationKey one_back = NO_CONTINUATION;
+    ContinuationKey two_back = NO_CONTINUATION;
+};
+// Precondition: `m` is about to be made on `board`.
+[[nodiscard]] inline ContinuationKey continuation_key(const chess::Board& board, chess::Move m) {
+    return board.piece_on(m.from()) * 64 + m.to();
+}
+
 // What the search learns about quiet moves across a search: killers per ply, a history score per
-// side and move, and the reply that refuted each piece's arrival on each square.
+// side and move, the same per move following each of the last two moves (continuation history),
+// and the reply that refuted each piece's arrival on each square.
 class History {
 public:
+    History();
     void clear();
     // A quiet move that caused a cut-off: it is rewarded, the quiet moves tried before it are punished.
     void reward(const chess::Board& board, chess::Move best, const chess::Move* tried, int tried_count, int depth,
-                int ply);
+                int ply, Continuation before);
     [[nodiscard]] int quiet_score(chess::Color side, chess::Move m) const { return butterfly_[side][m.from()][m.to()]; }
+    // The butterfly score with the continuation scores of the move after the moves `before`.
+    [[nodiscard]] int quiet_score(const chess::Board& board, chess::Move m, Continuation before) const;
     [[nodiscard]] chess::Move killer(int ply, int slot) const { return killers_[ply][slot]; }
     [[nodiscard]] chess::Move counter_move(const chess::Board& board) const;
     void clear_killers(int ply) { killers_[ply] = {}; }
 
 private:
     static constexpr int MAX_HISTORY = 16384;
+    static constexpr int CONTINUATION_KEYS = chess::PIECE_INDEX_COUNT * 64;
     static void update(int& entry, int bonus);
+    static void update(std::int16_t& entry, int bonus);
+    [[nodiscard]] std::int16_t* continuation_row(ContinuationKey previous) {
+        return &continuation_[std::size_t(previous) * CONTINUATION_KEYS];
+    }
+    [[nodiscard]] const std::int16_t* continuation_row(ContinuationKey previous) const {
+        return &continuation_[std::size_t(previous) * CONTINUATION_KEYS];
+    }
 
     std::array<std::array<std::array<int, 64>, 64>, 2> butterfly_{};
+    // By the previous move's key, then this move's: 1.6 MB, so on the heap.
+    std::vector<std::int16_t> continuation_;
     std::array<std::array<chess::Move, 2>, MAX_PLY + 2> killers_{};
     std::array<std::array<chess::Move, 64>, chess::PIECE_INDEX_COUNT> counter_{};
 };
@@ -49,9 +78,9 @@ private:
 // The legal moves of a node handed out best first, by selection from scores given once.
 class MovePicker {
 public:
-    // All moves of `moves`, for a full-width node.
+    // All moves of `moves`, for a full-width node reached by the moves `before`.
     MovePicker(const chess::Board& board, const chess::MoveList& moves, chess::Move table_move, const History& history,
-               int ply);
+               int ply, Continuation before);
     // Only captures and queen promotions (or every evasion when in check), for the quiescence search.
     MovePicker(const chess::Board& board, const chess::MoveList& moves);
 

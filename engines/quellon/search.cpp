@@ -86,7 +86,10 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     }
     TableHit hit;
     const Move table_move = table_.probe(board_.key(), hit) ? hit.move : Move();
-    MovePicker picker(board_, moves, table_move, history_, 0);
+    // The game's last move leads to the root: the piece it moved stands on its target square.
+    const Move last = board_.last_move();
+    arrival_[0] = last.is_none() ? NO_CONTINUATION : board_.piece_on(last.to()) * 64 + last.to();
+    MovePicker picker(board_, moves, table_move, history_, 0, continuation(0));
     root_moves_.clear();
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) root_moves_.push_back({m, 0});
     best_move_ = root_moves_.front().move;
@@ -182,6 +185,7 @@ int Searcher::choose_at_depth_strength(int depth, int best_score) {
     for (const RootMove& candidate : candidates) {
         if (candidate.move == best_move_) continue;
         // Only whether the move stays within the margin matters, and its score if it does.
+        arrival_[1] = continuation_key(board_, candidate.move);
         board_.make_move(candidate.move);
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
         const int score = std::min(-search(-(best_score + 1), -(floor - 1), new_depth, 1, true, true), best_score);
@@ -207,6 +211,7 @@ int Searcher::root_search(int alpha, int beta, int depth) {
     for (std::size_t i = 0; i < root_moves_.size(); ++i) {
         const Move m = root_moves_[i].move;
         const std::uint64_t nodes_before = nodes_;
+        arrival_[1] = continuation_key(board_, m);
         board_.make_move(m);
         ++nodes_;
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
@@ -305,6 +310,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         if (null_allowed && depth >= NULL_MOVE_MIN_DEPTH && static_eval >= beta &&
             has_pieces(board_, board_.side_to_move())) {
             const int reduction = NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_STEP + std::min(3, (static_eval - beta) / 200);
+            arrival_[ply + 1] = NO_CONTINUATION;
             board_.make_null_move();
             const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false, false);
             board_.unmake_move();
@@ -318,7 +324,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     // Without a move from an earlier search this node is probably not worth its full depth.
     if (table_move.is_none() && depth >= 6) --depth;
 
-    MovePicker picker(board_, moves, table_move, history_, ply);
+    MovePicker picker(board_, moves, table_move, history_, ply, continuation(ply));
     history_.clear_killers(ply + 1);
     const int original_alpha = alpha;
     int best_score = -INFINITE_SCORE;
@@ -348,6 +354,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
                 return singular_beta;  // more than one move beats beta: this node will fail high
         }
 
+        arrival_[ply + 1] = continuation_key(board_, m);
         board_.make_move(m);
         table_.prefetch(board_.key());
         const bool gives_check = board_.in_check();
@@ -390,7 +397,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
                 best_move = m;
                 if (pv_node) update_pv(ply, m);
                 if (score >= beta) {
-                    if (!tactical) history_.reward(board_, m, quiets_tried, quiet_count, depth, ply);
+                    if (!tactical) history_.reward(board_, m, quiets_tried, quiet_count, depth, ply, continuation(ply));
                     break;
                 }
                 alpha = score;

@@ -76,6 +76,9 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed);
     int quiescence(int alpha, int beta, int ply, bool pv_node);
     [[nodiscard]] bool is_draw(int ply) const;
+    [[nodiscard]] Continuation continuation(int ply) const {
+        return {arrival_[ply], ply >= 1 ? arrival_[ply - 1] : NO_CONTINUATION};
+    }
 
     void check_limits();
     void update_pv(int ply, chess::Move m);
@@ -102,6 +105,8 @@ private:
     std::uint64_t nodes_ = 0;
     bool stopped_ = false;
     int eval_stack_[MAX_PLY + 2] = {};
+    // Per ply, the move that led there, for the continuation history.
+    ContinuationKey arrival_[MAX_PLY + 2] = {};
     // Per ply, the move a singular-extension test leaves out.
     chess::Move excluded_[MAX_PLY + 2];
     chess::Move pv_[MAX_PLY + 2][MAX_PLY + 2];

@@ -15,12 +15,13 @@
 #include <cmath>
 #include <exception>
 
+#include "core/base/rounding.h"
 #include "core/base/text_helpers.h"
-#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/key_cap_art.h"
 #include "render/led_layer.h"
 #include "render/palette.h"
+#include "render/qt_text.h"
 #include "ui/key_cap.h"
 
 namespace kx {
@@ -50,9 +51,6 @@ DialogSettings& _settings() {
     static DialogSettings settings;
     return settings;
 }
-
-// Floor division, as positions left of or above the primary screen need.
-int _div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 QLabel* _label(QWidget* parent, const QString& text, const DialogFont& font, const std::string& colour) {
     auto* label = new QLabel(text, parent);
@@ -124,9 +122,10 @@ std::string led_colour_for(std::string_view kind, const QuellonPalette* palette)
 }
 
 QPoint centred_geometry(QSize size, const QRect& parent_box, const QRect& screen) {
-    int x = parent_box.x() + _div(parent_box.width() - size.width(), 2);
-    int y = parent_box.y() + _div(parent_box.height() - size.height(), 2);
-    const QPoint centre(parent_box.x() + _div(parent_box.width(), 2), parent_box.y() + _div(parent_box.height(), 2));
+    int x = parent_box.x() + floor_div(parent_box.width() - size.width(), 2);
+    int y = parent_box.y() + floor_div(parent_box.height() - size.height(), 2);
+    const QPoint centre(parent_box.x() + floor_div(parent_box.width(), 2),
+                        parent_box.y() + floor_div(parent_box.height(), 2));
     if (screen.contains(centre)) {
         // A box larger than the screen keeps its top-left corner on it.
         x = std::max(screen.x(), std::min(x, screen.x() + screen.width() - size.width()));

@@ -30,7 +30,7 @@ struct GlassParts {
 
 using GlassKey = std::tuple<int, int, std::string, int, std::string>;
 
-BoundedCache<GlassKey, GlassParts>& _cache() {
+BoundedCache<GlassKey, GlassParts>& _glass_cache() {
     static BoundedCache<GlassKey, GlassParts> cache(GLASS_CACHE_SIZE);
     return cache;
 }
@@ -159,7 +159,7 @@ GlassArea inner_size(QSize size) {
 QImage glass(QSize size, const QImage& content, std::string_view panel, double depth) {
     size = size.expandedTo(MIN_GLASS_WINDOW);
     const GlassKey key{size.width(), size.height(), std::string(panel), nearest_int(depth * 100), _tint().value_or("")};
-    const GlassParts& parts = _cache().get_or_make(key, [&] { return _draw_parts(size, panel, depth); });
+    const GlassParts& parts = _glass_cache().get_or_make(key, [&] { return _draw_parts(size, panel, depth); });
     const GlassArea& area = parts.area;
     QImage pane = content.size() == area.size ? content : resized(content, area.size, ResizeFilter::lanczos);
     if (pane.format() != QImage::Format_RGB32 && pane.format() != QImage::Format_ARGB32_Premultiplied)
@@ -223,7 +223,7 @@ QImage glass(QSize size, const QImage& content, std::string_view panel, double d
     return out;
 }
 
-size_t glass_cache_size() { return _cache().size(); }
-void clear_glass_cache() { _cache().clear(); }
+size_t glass_cache_size() { return _glass_cache().size(); }
+void clear_glass_cache() { _glass_cache().clear(); }
 
 }  // namespace kx

@@ -31,8 +31,8 @@ namespace {
 constexpr double LED_DIAMETER = 7;
 constexpr double LED_GLOW = 0.22;
 constexpr int LED_GAP = 9;
-constexpr int PANEL_MARGIN_X = 22;
-constexpr int PANEL_MARGIN_Y = 18;
+constexpr int DIALOG_MARGIN_X = 22;
+constexpr int DIALOG_MARGIN_Y = 18;
 constexpr int MESSAGE_WRAP = 460;
 constexpr int MESSAGE_ABOVE = 10;
 constexpr int MESSAGE_BELOW = 18;
@@ -42,7 +42,7 @@ struct DialogColours {
     std::string background, panel_dark, bronze_dark, control, ivory, amber, move_led;
 };
 
-DialogColours _colours(const QuellonPalette* p) {
+DialogColours _dialog_colours(const QuellonPalette* p) {
     if (p) return {p->BACKGROUND, p->PANEL_DARK, p->BRONZE_DARK, p->CONTROL, p->IVORY, p->AMBER, p->MOVE_LED};
     return {"#181411", "#241A15", "#6B4329", "#6B4329", "#E7D2A2", "#D3A447", "#FF2A1A"};
 }
@@ -115,7 +115,7 @@ const KeySet& key_set(std::string_view name) {
 }
 
 std::string led_colour_for(std::string_view kind, const QuellonPalette* palette) {
-    const DialogColours colours = _colours(palette);
+    const DialogColours colours = _dialog_colours(palette);
     if (kind == "warning" || kind == "question") return colours.amber;
     if (kind == "error") return colours.move_led;
     return std::string(LED_INFO);
@@ -162,7 +162,7 @@ ConsoleDialog::ConsoleDialog(QWidget* parent, const std::string& title, const st
 void ConsoleDialog::_build(const std::string& title, const std::string& message, std::string_view kind,
                            const KeySet& keys) {
     const DialogSettings& s = console_dialog::settings();
-    const DialogColours colours = _colours(s.palette);
+    const DialogColours colours = _dialog_colours(s.palette);
     const auto px = [&s](double value) { return std::max(1, static_cast<int>(std::lround(value * s.scale))); };
 
     setWindowTitle(qstring(s.window_title));
@@ -178,7 +178,7 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     QFrame* panel = console_dialog::flat_frame(rim, "panel", colours.panel_dark);
     rim_layout->addWidget(panel);
     auto* body = new QVBoxLayout(panel);
-    body->setContentsMargins(px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y), px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y));
+    body->setContentsMargins(px(DIALOG_MARGIN_X), px(DIALOG_MARGIN_Y), px(DIALOG_MARGIN_X), px(DIALOG_MARGIN_Y));
     body->setSpacing(0);
 
     auto* head = new QHBoxLayout();

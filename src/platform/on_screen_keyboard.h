@@ -8,11 +8,6 @@
 
 namespace kx {
 
-inline constexpr const wchar_t* OSK_WINDOW_CLASS = L"OSKMainClass";
-inline constexpr int SM_DIGITIZER_METRIC = 94;
-inline constexpr int NID_INTEGRATED_TOUCH = 1;
-inline constexpr int NID_EXTERNAL_TOUCH = 2;
-
 // osk.exe stands in the system folder.
 [[nodiscard]] bool osk_available() noexcept;
 // The system reports a built-in or an external touch screen.

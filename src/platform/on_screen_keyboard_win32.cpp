@@ -10,6 +10,9 @@ namespace kx {
 
 namespace {
 
+// The class of the keyboard's window, as osk.exe registers it.
+constexpr const wchar_t* OSK_WINDOW_CLASS = L"OSKMainClass";
+
 // The system's own copy by its full path: a bare "osk.exe" would be searched for, and could be
 // another program's file of that name.
 std::filesystem::path _osk_path() {
@@ -27,7 +30,7 @@ bool osk_available() noexcept {
 }
 
 bool touch_screen() noexcept {
-    const int digitizer = GetSystemMetrics(SM_DIGITIZER_METRIC);
+    const int digitizer = GetSystemMetrics(SM_DIGITIZER);
     return (digitizer & (NID_INTEGRATED_TOUCH | NID_EXTERNAL_TOUCH)) != 0;
 }
 

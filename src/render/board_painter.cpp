@@ -3,10 +3,10 @@
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <utility>
 
+#include "core/base/rounding.h"
 #include "core/chess/board.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
@@ -20,8 +20,6 @@ using chess::Square;
 namespace {
 
 using Corner = std::pair<int, int>;
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void _mark(std::array<bool, 64>& marks, const std::optional<SquarePair>& pair) {
     if (!pair) return;
@@ -52,8 +50,8 @@ void _draw_piece(QPainter& painter, PieceTheme& pieces, chess::Piece piece, int 
     if (piece == chess::NO_PIECE) return;
     const std::optional<QImage> image = pieces.load_image(chess::piece_char(piece), size);
     if (!image) return;
-    painter.drawImage(QPoint(_round(centre.x - image->width() / 2.0), _round(centre.y - image->height() / 2.0)),
-                      *image);
+    painter.drawImage(
+        QPoint(nearest_int(centre.x - image->width() / 2.0), nearest_int(centre.y - image->height() / 2.0)), *image);
 }
 
 void _draw_leds(QPainter& painter, const std::set<Corner>& corners, const QImage& led) {
@@ -112,13 +110,14 @@ BoardGeometry draw_board(QPainter& painter, QSize canvas, const BoardScene& scen
             const Square s = g.square_at_cell(column, row);
             const SquareBox box = g.square_box(s);
             const Wood wood = is_light_square(s) ? Wood::light : Wood::dark;
-            painter.drawImage(QPoint(_round(box.x), _round(box.y)), wood_texture(wood, texture, texture_variant(s)));
+            painter.drawImage(QPoint(nearest_int(box.x), nearest_int(box.y)),
+                              wood_texture(wood, texture, texture_variant(s)));
             if (square_mode && indicator[s]) painter.fillRect(QRectF(box.x, box.y, box.side, box.side), last_move);
             if (pieces && s != hidden) _draw_piece(painter, *pieces, scene.pieces[s], piece_size, g.square_centre(s));
             const bool led = !square_mode && indicator[s];
             if (!coach[s] && !led) continue;
             for (const CanvasPoint corner : g.square_corners(s)) {
-                const Corner point{_round(corner.x), _round(corner.y)};
+                const Corner point{nearest_int(corner.x), nearest_int(corner.y)};
                 if (coach[s]) coach_corners.insert(point);
                 if (led) led_corners.insert(point);
             }

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
+#include "core/base/rounding.h"
 #include "core/base/text_helpers.h"
 #include "render/bounded_cache.h"
 #include "render/font_face.h"
@@ -22,9 +22,9 @@ constexpr double TIGHT_HALO_RADIUS = 1.1;
 constexpr double TIGHT_HALO_STRENGTH = 0.85;
 constexpr int HOT_THRESHOLD = 200;
 
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-QSize _display_size(double scale) { return {std::max(1, _round(WIDTH * scale)), std::max(1, _round(HEIGHT * scale))}; }
+QSize _display_size(double scale) {
+    return {std::max(1, nearest_int(WIDTH * scale)), std::max(1, nearest_int(HEIGHT * scale))};
+}
 
 using Key = std::tuple<std::string, int, std::string, std::string, bool>;
 
@@ -85,7 +85,7 @@ QImage _draw(std::string_view text, double scale, const Phosphor& colours, std::
     composite_colour(image, to_qcolor(colours.glow), tight);
 
     composite_colour(image, to_qcolor(colours.core), lit);
-    const QImage hot = min_filter(_threshold(lit, HOT_THRESHOLD), 2 * std::max(1, _round(scale)) + 1);
+    const QImage hot = min_filter(_threshold(lit, HOT_THRESHOLD), 2 * std::max(1, nearest_int(scale)) + 1);
     composite_colour(image, to_qcolor(colours.hot), hot);
     return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -129,7 +129,7 @@ std::string_view lit_segments(char32_t character) {
 
 Masks masks(std::string_view text, double scale) {
     const double s = scale * SUPERSAMPLE;
-    const QSize size(std::max(1, _round(WIDTH * s)), std::max(1, _round(HEIGHT * s)));
+    const QSize size(std::max(1, nearest_int(WIDTH * s)), std::max(1, nearest_int(HEIGHT * s)));
     Masks result{grey_image(size), grey_image(size)};
     const Cells shown = cells(text);
     const std::vector<int> colons = lit_colons(shown);
@@ -156,7 +156,8 @@ Masks masks(std::string_view text, double scale) {
 QImage render(std::string_view text, double scale, std::string_view palette, std::string_view background, bool pane) {
     scale = std::max(0.01, scale);
     const Phosphor& colours = phosphor(palette);
-    const Key key{std::string(text), _round(scale * 1000), std::string(colours.name), std::string(background), pane};
+    const Key key{std::string(text), nearest_int(scale * 1000), std::string(colours.name), std::string(background),
+                  pane};
     return _cache().get_or_make(key, [&] { return _draw(text, scale, colours, background, pane); });
 }
 

@@ -2,10 +2,10 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <tuple>
 
+#include "core/base/rounding.h"
 #include "render/bounded_cache.h"
 #include "render/clock_display.h"
 #include "render/display_frame.h"
@@ -15,8 +15,6 @@
 namespace kx::clock_window {
 
 namespace {
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 using Key = std::tuple<std::string, std::string, int, int, int, std::string, std::string, std::string>;
 
@@ -32,10 +30,10 @@ Face _draw(std::string_view white, std::string_view black, QSize size, double sc
     const QImage white_display = clock_display::render(white, scale, palette, GLASS, false);
     const QImage black_display = clock_display::render(black, scale, palette, GLASS, false);
 
-    const int mx = _round(MARGIN_X * scale), my = _round(MARGIN_Y * scale), gap = _round(GAP * scale);
+    const int mx = nearest_int(MARGIN_X * scale), my = nearest_int(MARGIN_Y * scale), gap = nearest_int(GAP * scale);
     const int display_w = white_display.width(), display_h = white_display.height();
     const int x = std::max(mx, area.size.width() - mx - display_w);
-    const int white_top = my + _round(ROWS_TOP * scale);
+    const int white_top = my + nearest_int(ROWS_TOP * scale);
     const int black_top = white_top + display_h + gap;
     {
         QPainter painter(&sheet);
@@ -56,7 +54,7 @@ Face _draw(std::string_view white, std::string_view black, QSize size, double sc
 }  // namespace
 
 int glass_height(double scale) {
-    return _round((MARGIN_Y + TITLE_H + 4 + 2 * clock_display::HEIGHT + GAP + 6 + INFO_H + MARGIN_Y) * scale);
+    return nearest_int((MARGIN_Y + TITLE_H + 4 + 2 * clock_display::HEIGHT + GAP + 6 + INFO_H + MARGIN_Y) * scale);
 }
 
 int height_for(double scale) {
@@ -68,8 +66,8 @@ Face render(std::string_view white, std::string_view black, QSize size, double s
             std::string_view panel) {
     size = size.expandedTo(MIN_SIZE);
     scale = std::max(0.01, scale);
-    const Key key{std::string(white),   std::string(black),   size.width(),       size.height(),
-                  _round(scale * 1000), std::string(palette), std::string(panel), tint().value_or("")};
+    const Key key{std::string(white),        std::string(black),   size.width(),       size.height(),
+                  nearest_int(scale * 1000), std::string(palette), std::string(panel), tint().value_or("")};
     return _cache().get_or_make(key, [&] { return _draw(white, black, size, scale, palette, panel); });
 }
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/rounding.h"
 #include "render/bounded_cache.h"
 #include "render/image_ops.h"
 #include "render/palette.h"
@@ -17,8 +18,6 @@
 namespace kx {
 
 namespace {
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // The window's fixed pictures, folded so that a redraw is out = constant + content x weight:
 // `constant` holds bezel, recess and glass effects over what shows of the bezel; `weight` how much of
@@ -31,7 +30,7 @@ struct GlassParts {
 
 using GlassKey = std::tuple<int, int, std::string, int, std::string>;
 
-BoundedCache<GlassKey, GlassParts>& _cache() {
+BoundedCache<GlassKey, GlassParts>& _glass_cache() {
     static BoundedCache<GlassKey, GlassParts> cache(GLASS_CACHE_SIZE);
     return cache;
 }
@@ -74,13 +73,13 @@ GlassParts _draw_parts(QSize size, std::string_view panel, double depth) {
 
     // Effects: shadows where the recess hides the light, lit edges.
     QImage overlay = colour_image(work);
-    const int shadow_rows = std::max(3, _round(0.16 * gh)) * s;
+    const int shadow_rows = std::max(3, nearest_int(0.16 * gh)) * s;
     for (int k = 0; k < shadow_rows && k < gh * s; ++k) {
         const int alpha = static_cast<int>(115 * depth * std::pow(1.0 - static_cast<double>(k) / shadow_rows, 1.8));
         auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(i * s + k));
         std::fill(row + i * s, row + (i + gw) * s, qRgba(0, 0, 0, std::clamp(alpha, 0, 255)));
     }
-    const int shadow_columns = std::max(2, _round(0.03 * gw)) * s;  // narrower than the glass, 8 or more wide
+    const int shadow_columns = std::max(2, nearest_int(0.03 * gw)) * s;  // narrower than the glass, 8 or more wide
     std::vector<int> column_alpha(static_cast<size_t>(shadow_columns));
     for (int k = 0; k < shadow_columns; ++k) {
         const int alpha = static_cast<int>(70 * depth * std::pow(1.0 - static_cast<double>(k) / shadow_columns, 1.8));
@@ -148,9 +147,9 @@ GlassParts _draw_parts(QSize size, std::string_view panel, double depth) {
 void set_tint(std::optional<std::string> colour) { _tint() = std::move(colour); }
 const std::optional<std::string>& tint() { return _tint(); }
 
-int bezel_for(QSize size) { return _round(std::max(2.0, std::min(4.0, 0.04 * size.height()))); }
-int corner_radius_for(QSize size) { return _round(std::max(4.0, std::min(14.0, 0.11 * size.height()))); }
-int inset_for(QSize size) { return bezel_for(size) + _round(std::max(1.0, std::min(3.0, 0.02 * size.height()))); }
+int bezel_for(QSize size) { return nearest_int(std::max(2.0, std::min(4.0, 0.04 * size.height()))); }
+int corner_radius_for(QSize size) { return nearest_int(std::max(4.0, std::min(14.0, 0.11 * size.height()))); }
+int inset_for(QSize size) { return bezel_for(size) + nearest_int(std::max(1.0, std::min(3.0, 0.02 * size.height()))); }
 
 GlassArea inner_size(QSize size) {
     const int i = inset_for(size);
@@ -159,8 +158,8 @@ GlassArea inner_size(QSize size) {
 
 QImage glass(QSize size, const QImage& content, std::string_view panel, double depth) {
     size = size.expandedTo(MIN_GLASS_WINDOW);
-    const GlassKey key{size.width(), size.height(), std::string(panel), _round(depth * 100), _tint().value_or("")};
-    const GlassParts& parts = _cache().get_or_make(key, [&] { return _draw_parts(size, panel, depth); });
+    const GlassKey key{size.width(), size.height(), std::string(panel), nearest_int(depth * 100), _tint().value_or("")};
+    const GlassParts& parts = _glass_cache().get_or_make(key, [&] { return _draw_parts(size, panel, depth); });
     const GlassArea& area = parts.area;
     QImage pane = content.size() == area.size ? content : resized(content, area.size, ResizeFilter::lanczos);
     if (pane.format() != QImage::Format_RGB32 && pane.format() != QImage::Format_ARGB32_Premultiplied)
@@ -224,7 +223,7 @@ QImage glass(QSize size, const QImage& content, std::string_view panel, double d
     return out;
 }
 
-size_t glass_cache_size() { return _cache().size(); }
-void clear_glass_cache() { _cache().clear(); }
+size_t glass_cache_size() { return _glass_cache().size(); }
+void clear_glass_cache() { _glass_cache().clear(); }
 
 }  // namespace kx

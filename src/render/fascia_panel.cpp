@@ -13,7 +13,7 @@ namespace kx {
 
 namespace {
 
-BoundedCache<std::string, QImage>& _cache() {
+BoundedCache<std::string, QImage>& _fascia_cache() {
     static BoundedCache<std::string, QImage> cache(FASCIA_CACHE_SIZE, Eviction::oldest_stored);
     return cache;
 }
@@ -31,7 +31,7 @@ QImage render(int width, int height, std::string_view panel) {
     height = std::max(8, height);
     std::ostringstream key;
     key << "strip|" << width << '|' << height << '|' << panel;
-    return _cache().get_or_make(key.str(), [&] {
+    return _fascia_cache().get_or_make(key.str(), [&] {
         QImage image = vertical_gradient({width, height}, to_qcolor(shade(panel, 1.06)), to_qcolor(shade(panel, 0.93)));
         _fill_row(image, 0, shade(panel, 1.32));
         _fill_row(image, 1, shade(panel, 1.12));
@@ -48,7 +48,7 @@ QImage deck_strip(int width, int height, std::string_view deck, std::string_view
     height = std::max(4, height);
     std::ostringstream key;
     key << "deck|" << width << '|' << height << '|' << deck << '|' << fascia;
-    return _cache().get_or_make(key.str(), [&] {
+    return _fascia_cache().get_or_make(key.str(), [&] {
         QImage image = colour_image({width, height}, to_qcolor(deck));
         _fill_row(image, 0, mix(deck, fascia, 0.75));
         _fill_row(image, 1, mix(deck, fascia, 0.35));
@@ -70,12 +70,12 @@ QImage status_window(QSize size, std::string_view panel) {
     size = size.expandedTo(QSize(20, 12));
     std::ostringstream key;
     key << "status|" << size.width() << 'x' << size.height() << '|' << panel << '|' << tint().value_or("");
-    return _cache().get_or_make(key.str(), [&] {
+    return _fascia_cache().get_or_make(key.str(), [&] {
         const QImage pane = colour_image(inner_size(size).size, to_qcolor(FASCIA_GLASS));
         return glass(size, pane, panel, STATUS_GLASS_DEPTH);
     });
 }
 
-size_t fascia_cache_size() { return _cache().size(); }
+size_t fascia_cache_size() { return _fascia_cache().size(); }
 
 }  // namespace kx

@@ -1,10 +1,10 @@
 #include "render/key_cap_art.h"
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <tuple>
 
+#include "core/base/rounding.h"
 #include "render/bounded_cache.h"
 #include "render/font_face.h"
 #include "render/image_ops.h"
@@ -15,8 +15,6 @@ namespace kx {
 namespace {
 
 constexpr size_t LEGEND_FACE_CACHE_SIZE = 16;
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 std::shared_ptr<FontFace> _legend_face(const std::filesystem::path& file, int pixel_size) {
     static BoundedCache<std::pair<std::string, int>, std::shared_ptr<FontFace>> faces(LEGEND_FACE_CACHE_SIZE);
@@ -32,18 +30,18 @@ struct ArrowSize {
 
 ArrowSize _arrow_size(double cap_height, double scale_times_s) {
     ArrowSize a;
-    a.height = std::max(4, _round(0.34 * cap_height));
-    a.width = std::max(3, _round(0.8 * a.height));
-    a.gap = std::max(3, _round(5 * scale_times_s));
+    a.height = std::max(4, nearest_int(0.34 * cap_height));
+    a.width = std::max(3, nearest_int(0.8 * a.height));
+    a.gap = std::max(3, nearest_int(5 * scale_times_s));
     return a;
 }
 
 QImage _draw(const KeyCapLook& look, int width, int height, CapState state) {
     constexpr double s = CAP_SUPERSAMPLE;
-    const double fd = std::max(2, _round(2 * look.scale)) * s;
+    const double fd = std::max(2, nearest_int(2 * look.scale)) * s;
     const QSize size(static_cast<int>(width * s + 6 * s), static_cast<int>(height * s + fd + 6 * s));
     const double x0 = 3 * s, y0 = 3 * s, x1 = x0 + width * s, h = height * s;
-    const double R = _round(4 * look.scale * s);
+    const double R = nearest_int(4 * look.scale * s);
     const bool enabled = state != CapState::disabled;
     const bool pressed = state == CapState::pressed;
     const double yc = y0 + (pressed ? fd - s : 0.0);
@@ -71,7 +69,7 @@ QImage _draw(const KeyCapLook& look, int width, int height, CapState state) {
     draw_line(image, QLineF(x0 + R, yc + s / 2 + 1, x1 - R, yc + s / 2 + 1),
               to_qcolor(shade(cap, enabled ? 1.55 : 1.2)), s / 2);
 
-    const auto face = _legend_face(look.font_file, std::max(8, _round(12 * look.scale * s)));
+    const auto face = _legend_face(look.font_file, std::max(8, nearest_int(12 * look.scale * s)));
     const std::u32string legend = to_u32(look.text);
     const QRect ink = face->ink_box(legend);
     const QColor ink_colour = to_qcolor(enabled ? look.legend_colour : shade(look.legend_colour, 0.5));
@@ -104,8 +102,8 @@ QImage _draw(const KeyCapLook& look, int width, int height, CapState state) {
 }  // namespace
 
 int key_cap_width(const KeyCapLook& look, int height, int minimum_width) {
-    const auto face = _legend_face(look.font_file, std::max(8, _round(12 * look.scale)));
-    int width = face->ink_box(to_u32(look.text)).width() + _round(24 * look.scale);
+    const auto face = _legend_face(look.font_file, std::max(8, nearest_int(12 * look.scale)));
+    int width = face->ink_box(to_u32(look.text)).width() + nearest_int(24 * look.scale);
     if (look.arrow != CapArrow::none) {
         const ArrowSize arrow = _arrow_size(height, look.scale);
         width += arrow.width + arrow.gap;

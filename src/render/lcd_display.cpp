@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/base/rounding.h"
 #include "core/base/text_helpers.h"
 #include "render/bounded_cache.h"
 #include "render/font_face.h"
@@ -24,8 +25,6 @@ constexpr int MIN_IMAGE_SIDE = 8;
 constexpr Glyph FULL_CELL{0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F};
 // Fallbacks remembered: far more than any readout uses, bounded against a flood of odd characters.
 constexpr size_t FALLBACK_CACHE_SIZE = 1024;
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // The whole number of times `part` goes into `whole`, forgiving the last bit of rounding error.
 int _times(double whole, double part) { return static_cast<int>(std::floor(whole / part + 1e-9)); }
@@ -114,9 +113,10 @@ struct DotScaling {
 };
 
 DotScaling _dot_scaling(const Layout& at, int columns, int rows) {
-    const QSize size(std::max(1, _round(columns * CELL_W * at.pitch)), std::max(1, _round(rows * CELL_H * at.pitch)));
+    const QSize size(std::max(1, nearest_int(columns * CELL_W * at.pitch)),
+                     std::max(1, nearest_int(rows * CELL_H * at.pitch)));
     return {_dot_taps(columns * CELL_W, size.width()), _dot_taps(rows * CELL_H, size.height()), size,
-            QPoint(_round(at.x0), _round(at.y0))};
+            QPoint(nearest_int(at.x0), nearest_int(at.y0))};
 }
 
 // A dot mask brought to the image: scaled to the pitch and placed at the grid's corner; whatever falls
@@ -192,7 +192,7 @@ QImage _draw(const std::vector<std::u32string>& lines, int columns, int rows, QS
     const QImage lit = _placed_mask(_dot_mask(lines, columns, rows, true), size, scaling);
     QImage halo = gaussian_blur(lit, std::max(MIN_HALO_RADIUS, HALO_RADIUS * at.pitch));
     scale_levels(halo, colours.halo_alpha);
-    const int shift = _round(at.pitch * colours.halo_offset);
+    const int shift = nearest_int(at.pitch * colours.halo_offset);
     composite_colour(image, to_qcolor(colours.halo), halo, QPoint(shift, shift));
     composite_colour(image, to_qcolor(colours.on), lit);
     return image;

@@ -14,7 +14,7 @@ namespace {
 
 using LedKey = std::tuple<int, double, double, bool>;
 
-BoundedCache<LedKey, QImage>& _cache() {
+BoundedCache<LedKey, QImage>& _move_led_cache() {
     static BoundedCache<LedKey, QImage> cache(MOVE_LED_CACHE_SIZE);
     return cache;
 }
@@ -59,9 +59,10 @@ QImage render_move_led(int diameter, double scale, double glow, bool green) {
 
 QImage move_led_image(int diameter, const LedLevel& level, bool green) {
     const LedKey key{diameter, level.scale, level.glow, green};
-    return _cache().get_or_make(key, [&] { return render_move_led(diameter, level.scale, level.glow, green); });
+    return _move_led_cache().get_or_make(key,
+                                         [&] { return render_move_led(diameter, level.scale, level.glow, green); });
 }
 
-void clear_move_led_cache() { _cache().clear(); }
+void clear_move_led_cache() { _move_led_cache().clear(); }
 
 }  // namespace kx

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <stdexcept>
 
 #include "core/base/app_paths.h"
+#include "core/base/rounding.h"
 #include "render/image_ops.h"
 
 namespace kx {
@@ -33,10 +33,6 @@ const std::map<std::string, HiresTuning, std::less<>>& _tuning_table() {
 }
 
 bool _is_wood(std::string_view folder) { return folder == "modernwood_360" || folder == "wood_360"; }
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
-// Division rounded down, also for negative numerators.
-int _div(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
 
 QImage _load(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file)) return {};
@@ -120,7 +116,7 @@ QSize PieceTheme::_rendered_queen(char colour_letter, int size, double reference
     const char queen = std::isupper(static_cast<unsigned char>(colour_letter)) ? 'Q' : 'q';
     const QImage image = _load(theme_dir_ / *piece_file(queen));
     const QRect box = image.isNull() ? QRect() : content_box(image);
-    if (box.isEmpty()) return QSize(_round(0.5 * size), _round(0.75 * size));
+    if (box.isEmpty()) return QSize(nearest_int(0.5 * size), nearest_int(0.75 * size));
     const HiresTuning* tuning = hires_tuning(folder());
     const double king_height = tuning ? tuning->king_height : HIRES_KING_HEIGHT;
     double piece_scale = 1.0;
@@ -128,7 +124,7 @@ QSize PieceTheme::_rendered_queen(char colour_letter, int size, double reference
         if (const auto found = tuning->piece_scale.find('Q'); found != tuning->piece_scale.end())
             piece_scale = found->second;
     const double scale = size * king_height / reference * piece_scale;
-    return QSize(std::max(1, _round(box.width() * scale)), std::max(1, _round(box.height() * scale)));
+    return QSize(std::max(1, nearest_int(box.width() * scale)), std::max(1, nearest_int(box.height() * scale)));
 }
 
 std::optional<QImage> PieceTheme::render_piece(char letter, int size) {
@@ -150,9 +146,10 @@ std::optional<QImage> PieceTheme::render_piece(char letter, int size) {
             const int box_h = std::max(1, static_cast<int>((pawn ? 0.62 : 0.84) * size));
             const double scale =
                 std::min(static_cast<double>(box_w) / box.width(), static_cast<double>(box_h) / box.height());
-            const QSize target(std::max(1, _round(box.width() * scale)), std::max(1, _round(box.height() * scale)));
+            const QSize target(std::max(1, nearest_int(box.width() * scale)),
+                               std::max(1, nearest_int(box.height() * scale)));
             const QImage piece = resized(image.copy(box), target, ResizeFilter::lanczos);
-            result = _place(piece, size, {_div(size - target.width(), 2), _div(size - target.height(), 2)});
+            result = _place(piece, size, {floor_div(size - target.width(), 2), floor_div(size - target.height(), 2)});
         }
     } else if (set == "original_2d") {
         result = image;
@@ -164,19 +161,20 @@ std::optional<QImage> PieceTheme::render_piece(char letter, int size) {
         QSize target;
         if (upper == 'K' && tuning && tuning->king_over_queen) {
             const QSize queen = _rendered_queen(letter, size, reference);
-            target = QSize(std::max(1, queen.width()), std::max(1, _round(queen.height() * *tuning->king_over_queen)));
+            target =
+                QSize(std::max(1, queen.width()), std::max(1, nearest_int(queen.height() * *tuning->king_over_queen)));
         } else {
             double piece_scale = 1.0;
             if (tuning)
                 if (const auto found = tuning->piece_scale.find(upper); found != tuning->piece_scale.end())
                     piece_scale = found->second;
-            target = QSize(std::max(1, _round(box.width() * scale * piece_scale)),
-                           std::max(1, _round(box.height() * scale * piece_scale)));
+            target = QSize(std::max(1, nearest_int(box.width() * scale * piece_scale)),
+                           std::max(1, nearest_int(box.height() * scale * piece_scale)));
         }
         const QImage piece = resized(image.copy(box), target, ResizeFilter::lanczos);
-        const int x = _div(size - target.width(), 2);
-        const int y = tuning && tuning->baseline ? _round(size * *tuning->baseline) - target.height()
-                                                 : _div(size - target.height(), 2);
+        const int x = floor_div(size - target.width(), 2);
+        const int y = tuning && tuning->baseline ? nearest_int(size * *tuning->baseline) - target.height()
+                                                 : floor_div(size - target.height(), 2);
         result = _place(piece, size, {x, y});
     } else {
         result = colour_image(image.size());
@@ -184,7 +182,8 @@ std::optional<QImage> PieceTheme::render_piece(char letter, int size) {
             const QSize bounds = *normalized_bounds(letter);
             const QImage piece = resized(image.copy(box), bounds, ResizeFilter::nearest);
             QPainter painter(&result);
-            painter.drawImage(_div(image.width() - bounds.width(), 2), image.height() - 3 - bounds.height(), piece);
+            painter.drawImage(floor_div(image.width() - bounds.width(), 2), image.height() - 3 - bounds.height(),
+                              piece);
         }
     }
     if (result.size() != QSize(size, size))

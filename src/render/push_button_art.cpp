@@ -23,12 +23,14 @@ constexpr FaceColours PRESSED_COLOURS{"#1C1D20", "#08090A", "#30333A", "#2E3136"
 constexpr FaceColours DISABLED_COLOURS{"#222325", "#101112", "#26282B", "#33353A", "#1F2125", "#4F5257"};
 constexpr std::string_view CAP_OUTLINE = "#0A0B0D";
 
-BoundedCache<std::string, QImage>& _cache() {
+BoundedCache<std::string, QImage>& _key_image_cache() {
     static BoundedCache<std::string, QImage> cache(KEY_IMAGE_CACHE_SIZE);
     return cache;
 }
 
-QRectF _box(double x0, double y0, double x1, double y1) { return QRectF(QPointF(x0, y0), QPointF(x1, y1)); }
+QRectF _box_from_corners(double x0, double y0, double x1, double y1) {
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
 
 // A white or black light layer: `shape` blurred, clipped to the cap, laid over `layer`.
 void _light(QImage& layer, QImage shape, double blur, const QImage& cap, const QColor& colour) {
@@ -80,16 +82,16 @@ QImage _draw_key_face(std::string_view background, bool pressed, bool enabled) {
     // Shadow on the panel under the key.
     const double d = pressed ? s / 2 : f + s;
     QImage shadow = grey_image(size);
-    fill_rounded_rectangle(shadow, _box(x0 + s / 2, y0 + f + d, x1 - s / 2, y0 + h + f + d), R,
+    fill_rounded_rectangle(shadow, _box_from_corners(x0 + s / 2, y0 + f + d, x1 - s / 2, y0 + h + f + d), R,
                            grey_level(pressed ? 55 : 120));
     composite_colour(layer, Qt::black, gaussian_blur(shadow, pressed ? 0.6 * s : 1.3 * s));
     // The key's front below the cap.
-    fill_rounded_rectangle(layer, _box(x0, yc + h / 2, x1, y0 + h + f), R,
+    fill_rounded_rectangle(layer, _box_from_corners(x0, yc + h / 2, x1, y0 + h + f), R,
                            vertical_gradient(size, to_qcolor(colours.front_top), to_qcolor(colours.front_bottom)));
     draw_line(layer, QLineF(x0 + R, y0 + h + f - s / 2, x1 - R, y0 + h + f - s / 2), to_qcolor(colours.front_line),
               s / 2);
     // The cap.
-    const QRectF cap_box = _box(x0, yc, x1, yc + h);
+    const QRectF cap_box = _box_from_corners(x0, yc, x1, yc + h);
     fill_rounded_rectangle(layer, cap_box, R, _cap_paint(size, colours));
     QImage cap = grey_image(size);
     fill_rounded_rectangle(cap, cap_box, R, grey_level(255));
@@ -98,12 +100,13 @@ QImage _draw_key_face(std::string_view background, bool pressed, bool enabled) {
         const double dim = pressed ? 0.45 : 1.0;
         const auto level = [dim](double value) { return grey_level(static_cast<int>(value * dim)); };
         QImage gloss = grey_image(size);
-        fill_rounded_rectangle(gloss, _box(x0 + s, yc + s / 2, x1 - s, yc + h / 2), 0.8 * R, level(52));
+        fill_rounded_rectangle(gloss, _box_from_corners(x0 + s, yc + s / 2, x1 - s, yc + h / 2), 0.8 * R, level(52));
         _light(layer, gloss, 1.1 * s, cap, Qt::white);
 
         const double ly = yc + 1.6 * s;
         QImage streak = grey_image(size);
-        fill_rounded_rectangle(streak, _box(x0 + 0.8 * R, ly, x1 - 1.05 * R, ly + 1.2 * s), 0.6 * s, level(150));
+        fill_rounded_rectangle(streak, _box_from_corners(x0 + 0.8 * R, ly, x1 - 1.05 * R, ly + 1.2 * s), 0.6 * s,
+                               level(150));
         multiply(streak, cap);
         _fade_left_to_right(streak);
         _light(layer, streak, 0.3 * s, cap, Qt::white);
@@ -119,12 +122,12 @@ QImage _draw_key_face(std::string_view background, bool pressed, bool enabled) {
         disc(3.2 * s, 70, 1.2 * s);
 
         QImage rim = grey_image(size);
-        fill_rounded_rectangle(rim, _box(x0 + 0.9 * R, yc + h - 1.6 * s, x1 - 0.9 * R, yc + h - 0.4 * s), 0.6 * s,
-                               level(48));
+        fill_rounded_rectangle(rim, _box_from_corners(x0 + 0.9 * R, yc + h - 1.6 * s, x1 - 0.9 * R, yc + h - 0.4 * s),
+                               0.6 * s, level(48));
         _light(layer, rim, 0.5 * s, cap, Qt::white);
     }
     QImage band = grey_image(size);
-    fill_rounded_rectangle(band, _box(x0, yc + 0.6 * h, x1, yc + h), R, grey_level(70));
+    fill_rounded_rectangle(band, _box_from_corners(x0, yc + 0.6 * h, x1, yc + h), R, grey_level(70));
     multiply(band, cap);
     _light(layer, band, 0.8 * s, cap, Qt::black);
 
@@ -191,13 +194,13 @@ QImage _draw_caption(const std::vector<std::string>& lines, std::string_view col
 QImage key_face_image(std::string_view background, bool pressed, bool enabled) {
     std::ostringstream key;
     key << "key|" << background << '|' << pressed << '|' << enabled;
-    return _cache().get_or_make(key.str(), [&] { return _draw_key_face(background, pressed, enabled); });
+    return _key_image_cache().get_or_make(key.str(), [&] { return _draw_key_face(background, pressed, enabled); });
 }
 
 QImage key_led_image(std::string_view background, std::string_view colour, bool lit, bool enabled) {
     std::ostringstream key;
     key << "led|" << background << '|' << colour << '|' << lit << '|' << enabled;
-    return _cache().get_or_make(key.str(), [&] {
+    return _key_image_cache().get_or_make(key.str(), [&] {
         QImage image = colour_image({LED_D + 2 * KEY_LED_PAD, LED_D + 2 * KEY_LED_PAD}, to_qcolor(background));
         composite_over(image, led_layer(LED_D, colour, lit, enabled, KEY_LED_PAD));
         return image;
@@ -211,7 +214,7 @@ QImage caption_image(const std::vector<std::string>& lines, std::string_view col
     for (const std::string& line : lines) key << line << '\n';
     key << '|' << colour << '|' << background << '|' << family << '|' << std::lround(size_px * 100) << '|'
         << (columns ? *columns : -1) << '|' << line_count << '|' << bold;
-    return _cache().get_or_make(key.str(), [&] {
+    return _key_image_cache().get_or_make(key.str(), [&] {
         return _draw_caption(lines, colour, background, family, size_px, columns, line_count, bold);
     });
 }
@@ -248,7 +251,7 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
-size_t key_image_cache_size() { return _cache().size(); }
-void clear_key_image_cache() { _cache().clear(); }
+size_t key_image_cache_size() { return _key_image_cache().size(); }
+void clear_key_image_cache() { _key_image_cache().clear(); }
 
 }  // namespace kx

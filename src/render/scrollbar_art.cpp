@@ -27,13 +27,13 @@ constexpr int SHADOW_LEVEL = 110;
 
 using Key = std::tuple<bool, int, int, std::string, int>;  // (is thumb, width, height, panel, state)
 
-BoundedCache<Key, QImage>& _cache() {
+BoundedCache<Key, QImage>& _scrollbar_cache() {
     static BoundedCache<Key, QImage> cache(SCROLLBAR_IMAGE_CACHE_SIZE);
     return cache;
 }
 
 // A box from (x0, y0) to (x1, y1) that never turns inside out: its far corner stays at its near one.
-QRectF _box(double x0, double y0, double x1, double y1) {
+QRectF _clamped_box(double x0, double y0, double x1, double y1) {
     return QRectF(QPointF(x0, y0), QPointF(std::max(x0, x1), std::max(y0, y1)));
 }
 
@@ -41,10 +41,10 @@ QImage _draw_channel(QSize size, std::string_view panel) {
     constexpr double s = SCROLLBAR_SUPERSAMPLE;
     const double W = size.width() * s, H = size.height() * s;
     QImage image = colour_image(size * SCROLLBAR_SUPERSAMPLE, to_qcolor(panel));
-    const QRectF outer = _box(s, s, W - s, H - s);
+    const QRectF outer = _clamped_box(s, s, W - s, H - s);
     fill_rounded_rectangle(image, outer, W / 2 - s, to_qcolor(shade(panel, 0.55)));
     outline_rounded_rectangle(image, outer, W / 2 - s, to_qcolor(shade(panel, 0.35)), s);
-    outline_rounded_rectangle(image, _box(2 * s, 2 * s, W - 2 * s, H - 2 * s), std::max(1.0, W / 2 - 2 * s),
+    outline_rounded_rectangle(image, _clamped_box(2 * s, 2 * s, W - 2 * s, H - 2 * s), std::max(1.0, W / 2 - 2 * s),
                               to_qcolor(shade(panel, 0.45)), 1);
     return reduced(image, SCROLLBAR_SUPERSAMPLE).convertToFormat(QImage::Format_RGB32);
 }
@@ -60,17 +60,17 @@ QImage _draw_thumb(QSize size, ThumbState state) {
     QImage image = colour_image(work);
 
     QImage shadow = grey_image(work);
-    fill_rounded_rectangle(shadow, _box(1.5 * s, 2 * s, W - 0.5 * s, H - 0.5 * s), R, grey_level(SHADOW_LEVEL));
+    fill_rounded_rectangle(shadow, _clamped_box(1.5 * s, 2 * s, W - 0.5 * s, H - 0.5 * s), R, grey_level(SHADOW_LEVEL));
     composite_colour(image, Qt::black, gaussian_blur(shadow, 1.1 * s));
 
-    const QRectF body = _box(s, s, W - 1.5 * s, H - 2 * s);
+    const QRectF body = _clamped_box(s, s, W - 1.5 * s, H - 2 * s);
     fill_rounded_rectangle(image, body, R,
                            linear_gradient(work, QLineF(body.left(), 0, body.right(), 0), to_qcolor(colours.left),
                                            to_qcolor(colours.right)));
     outline_rounded_rectangle(image, body, R, to_qcolor(THUMB_OUTLINE), 1);
 
     QImage shine = grey_image(work);
-    fill_rounded_rectangle(shine, _box(2.2 * s, 3 * s, 3.6 * s, H - 4 * s),
+    fill_rounded_rectangle(shine, _clamped_box(2.2 * s, 3 * s, 3.6 * s, H - 4 * s),
                            std::min(0.7 * s, std::max(0.0, (H - 7 * s) / 2)), grey_level(colours.shine));
     QImage body_mask = grey_image(work);
     fill_rounded_rectangle(body_mask, body, R, grey_level(255));
@@ -87,15 +87,15 @@ QImage _draw_thumb(QSize size, ThumbState state) {
 QImage channel_image(QSize size, std::string_view panel) {
     size = size.expandedTo(QSize(1, 1));
     const Key key{false, size.width(), size.height(), std::string(panel), 0};
-    return _cache().get_or_make(key, [&] { return _draw_channel(size, panel); });
+    return _scrollbar_cache().get_or_make(key, [&] { return _draw_channel(size, panel); });
 }
 
 QImage thumb_image(QSize size, std::string_view panel, ThumbState state) {
     size = size.expandedTo(QSize(1, 1));
     const Key key{true, size.width(), size.height(), std::string(panel), static_cast<int>(state)};
-    return _cache().get_or_make(key, [&] { return _draw_thumb(size, state); });
+    return _scrollbar_cache().get_or_make(key, [&] { return _draw_thumb(size, state); });
 }
 
-size_t scrollbar_image_cache_size() { return _cache().size(); }
+size_t scrollbar_image_cache_size() { return _scrollbar_cache().size(); }
 
 }  // namespace kx

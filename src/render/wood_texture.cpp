@@ -29,7 +29,7 @@ WoodColours _colours(Wood wood, const QuellonPalette& p) {
 // Everything a texture's pixels depend on.
 using TextureKey = std::tuple<int, int, int, std::string, double>;
 
-BoundedCache<TextureKey, QImage>& _cache() {
+BoundedCache<TextureKey, QImage>& _wood_texture_cache() {
     static BoundedCache<TextureKey, QImage> cache(WOOD_TEXTURE_CACHE_SIZE);
     return cache;
 }
@@ -74,9 +74,9 @@ QImage wood_texture(Wood wood, int size, int variant) {
     std::string colours = c.base;
     for (const std::string& patch : c.patches) colours += patch;
     const TextureKey key{static_cast<int>(wood), size, variant, std::move(colours), c.intensity};
-    return _cache().get_or_make(key, [&] { return render_wood_texture(wood, size, variant, p); });
+    return _wood_texture_cache().get_or_make(key, [&] { return render_wood_texture(wood, size, variant, p); });
 }
 
-void clear_wood_texture_cache() { _cache().clear(); }
+void clear_wood_texture_cache() { _wood_texture_cache().clear(); }
 
 }  // namespace kx

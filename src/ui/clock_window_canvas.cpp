@@ -4,20 +4,14 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
-#include "render/qt_text.h"
+#include "core/base/rounding.h"
 #include "render/clock_window.h"
 #include "render/console_fonts.h"
 #include "render/palette.h"
+#include "render/qt_text.h"
 
 namespace kx {
-
-namespace {
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-}  // namespace
 
 ClockWindowCanvas::ClockWindowCanvas(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -25,7 +19,8 @@ bool ClockWindowCanvas::show_face(const ClockFaceContent& content) {
     content_ = content;
     if (width() < MIN_CLOCK_CANVAS_WIDTH) return false;
     const QuellonPalette& colours = kx::palette();
-    const ShownKey key{content.white,   content.black, content.info, width(), height(), _round(content.scale * 1000),
+    const ShownKey key{content.white,   content.black, content.info,
+                       width(),         height(),      nearest_int(content.scale * 1000),
                        content.palette, colours.BAY};
     if (shown_ == key) return false;
     shown_ = key;
@@ -38,7 +33,7 @@ bool ClockWindowCanvas::show_face(const ClockFaceContent& content) {
     painter.drawImage(0, 0, face.image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    const QFont label_font = console_font(CLOCK_LABEL_FONT, std::max(7, _round(9 * content.scale)));
+    const QFont label_font = console_font(CLOCK_LABEL_FONT, std::max(7, nearest_int(9 * content.scale)));
     const QFontMetrics label(label_font);
     painter.setFont(label_font);
     painter.setPen(to_qcolor(colours.AMBER));
@@ -48,7 +43,7 @@ bool ClockWindowCanvas::show_face(const ClockFaceContent& content) {
     painter.drawText(face.points.white + QPoint(0, centre), "WHITE");
     painter.drawText(face.points.black + QPoint(0, centre), "BLACK");
 
-    const QFont info_font = console_font(CLOCK_INFO_FONT, std::max(7, _round(8 * content.scale)));
+    const QFont info_font = console_font(CLOCK_INFO_FONT, std::max(7, nearest_int(8 * content.scale)));
     const QFontMetrics info(info_font);
     painter.setFont(info_font);
     painter.setPen(to_qcolor(colours.MUTED));

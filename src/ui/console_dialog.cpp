@@ -15,12 +15,13 @@
 #include <cmath>
 #include <exception>
 
+#include "core/base/rounding.h"
 #include "core/base/text_helpers.h"
-#include "render/qt_text.h"
 #include "render/console_fonts.h"
 #include "render/key_cap_art.h"
 #include "render/led_layer.h"
 #include "render/palette.h"
+#include "render/qt_text.h"
 #include "ui/key_cap.h"
 
 namespace kx {
@@ -30,8 +31,8 @@ namespace {
 constexpr double LED_DIAMETER = 7;
 constexpr double LED_GLOW = 0.22;
 constexpr int LED_GAP = 9;
-constexpr int PANEL_MARGIN_X = 22;
-constexpr int PANEL_MARGIN_Y = 18;
+constexpr int DIALOG_MARGIN_X = 22;
+constexpr int DIALOG_MARGIN_Y = 18;
 constexpr int MESSAGE_WRAP = 460;
 constexpr int MESSAGE_ABOVE = 10;
 constexpr int MESSAGE_BELOW = 18;
@@ -41,7 +42,7 @@ struct DialogColours {
     std::string background, panel_dark, bronze_dark, control, ivory, amber, move_led;
 };
 
-DialogColours _colours(const QuellonPalette* p) {
+DialogColours _dialog_colours(const QuellonPalette* p) {
     if (p) return {p->BACKGROUND, p->PANEL_DARK, p->BRONZE_DARK, p->CONTROL, p->IVORY, p->AMBER, p->MOVE_LED};
     return {"#181411", "#241A15", "#6B4329", "#6B4329", "#E7D2A2", "#D3A447", "#FF2A1A"};
 }
@@ -50,9 +51,6 @@ DialogSettings& _settings() {
     static DialogSettings settings;
     return settings;
 }
-
-// Floor division, as positions left of or above the primary screen need.
-int _div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 QLabel* _label(QWidget* parent, const QString& text, const DialogFont& font, const std::string& colour) {
     auto* label = new QLabel(text, parent);
@@ -117,16 +115,17 @@ const KeySet& key_set(std::string_view name) {
 }
 
 std::string led_colour_for(std::string_view kind, const QuellonPalette* palette) {
-    const DialogColours colours = _colours(palette);
+    const DialogColours colours = _dialog_colours(palette);
     if (kind == "warning" || kind == "question") return colours.amber;
     if (kind == "error") return colours.move_led;
     return std::string(LED_INFO);
 }
 
 QPoint centred_geometry(QSize size, const QRect& parent_box, const QRect& screen) {
-    int x = parent_box.x() + _div(parent_box.width() - size.width(), 2);
-    int y = parent_box.y() + _div(parent_box.height() - size.height(), 2);
-    const QPoint centre(parent_box.x() + _div(parent_box.width(), 2), parent_box.y() + _div(parent_box.height(), 2));
+    int x = parent_box.x() + floor_div(parent_box.width() - size.width(), 2);
+    int y = parent_box.y() + floor_div(parent_box.height() - size.height(), 2);
+    const QPoint centre(parent_box.x() + floor_div(parent_box.width(), 2),
+                        parent_box.y() + floor_div(parent_box.height(), 2));
     if (screen.contains(centre)) {
         // A box larger than the screen keeps its top-left corner on it.
         x = std::max(screen.x(), std::min(x, screen.x() + screen.width() - size.width()));
@@ -163,7 +162,7 @@ ConsoleDialog::ConsoleDialog(QWidget* parent, const std::string& title, const st
 void ConsoleDialog::_build(const std::string& title, const std::string& message, std::string_view kind,
                            const KeySet& keys) {
     const DialogSettings& s = console_dialog::settings();
-    const DialogColours colours = _colours(s.palette);
+    const DialogColours colours = _dialog_colours(s.palette);
     const auto px = [&s](double value) { return std::max(1, static_cast<int>(std::lround(value * s.scale))); };
 
     setWindowTitle(qstring(s.window_title));
@@ -179,7 +178,7 @@ void ConsoleDialog::_build(const std::string& title, const std::string& message,
     QFrame* panel = console_dialog::flat_frame(rim, "panel", colours.panel_dark);
     rim_layout->addWidget(panel);
     auto* body = new QVBoxLayout(panel);
-    body->setContentsMargins(px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y), px(PANEL_MARGIN_X), px(PANEL_MARGIN_Y));
+    body->setContentsMargins(px(DIALOG_MARGIN_X), px(DIALOG_MARGIN_Y), px(DIALOG_MARGIN_X), px(DIALOG_MARGIN_Y));
     body->setSpacing(0);
 
     auto* head = new QHBoxLayout();

@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/rounding.h"
 #include "render/fascia_panel.h"
 #include "render/palette.h"
 #include "ui/push_button.h"
@@ -26,8 +26,6 @@ constexpr int KEYPAD_GAP_Y = 3;    // below every key in the plate
 constexpr int KEYPAD_SPACER = 22;  // below the plate when the logo has two free columns beside it
 constexpr int KEYPAD_LOGO_RIGHT = 2;
 constexpr int KEYPAD_LOGO_BOTTOM = 4;
-
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -177,7 +175,7 @@ void ControlDeck::_reflow_control_rows() {
     if (setup_.keypad) return;
     // Until a layout has given the deck a width, its width means nothing.
     const int available = testAttribute(Qt::WA_Resized) ? width() - 2 * DECK_MARGIN_X : 0;
-    const bool logo_changed = logo_ && logo_->size_brand_logo(_round(LOGO_HEIGHT * setup_.dpi_scale));
+    const bool logo_changed = logo_ && logo_->size_brand_logo(nearest_int(LOGO_HEIGHT * setup_.dpi_scale));
     if (logo_changed) _show_logo_image();
 
     const FlowGroup items = _flow_items();
@@ -205,7 +203,7 @@ void ControlDeck::_grid_keypad_plate() {
     }
     laid_out_ = true;
     if (logo_) {
-        logo_->size_brand_logo(_round(KEYPAD_LOGO_HEIGHT * setup_.dpi_scale));
+        logo_->size_brand_logo(nearest_int(KEYPAD_LOGO_HEIGHT * setup_.dpi_scale));
         _show_logo_image();
         const int free_columns =
             layout_.rows.empty() ? KEYPAD_COLUMNS : KEYPAD_COLUMNS - static_cast<int>(layout_.rows.back().size());

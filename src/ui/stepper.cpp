@@ -16,15 +16,15 @@ namespace kx {
 
 namespace {
 
-constexpr double FIELD_POINTS = 10.0;
-constexpr int FIELD_PAD = 4;
+constexpr double VALUE_FIELD_POINTS = 10.0;
+constexpr int VALUE_FIELD_PAD = 4;
 constexpr int MAX_DECIMALS = 9;
 
 struct StepperColours {
     std::string panel, key, key_pressed, text, muted, field;
 };
 
-StepperColours _colours(const QuellonPalette* p) {
+StepperColours _stepper_colours(const QuellonPalette* p) {
     if (p) return {p->PANEL_DARK, p->CONTROL, p->CONTROL_ACTIVE, p->IVORY, p->MUTED, p->BEZEL};
     return {std::string(RECESSED),
             std::string(WALNUT_BODY),
@@ -34,7 +34,7 @@ StepperColours _colours(const QuellonPalette* p) {
             std::string(WALNUT_EDGE)};
 }
 
-QString _key_style(const StepperColours& c) {
+QString _step_key_style(const StepperColours& c) {
     return QString(
                "QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 0px; }"
                "QPushButton:pressed { background: %4; border-style: inset; }"
@@ -47,7 +47,7 @@ QString _field_style(const StepperColours& c) {
                "QLineEdit { background: %1; color: %2; border: 1px inset %3; padding: %4px %4px; }"
                "QLineEdit:disabled { background: %1; color: %5; }")
         .arg(qstring(c.field), qstring(c.text), qstring(shade(c.field, 0.6)))
-        .arg(FIELD_PAD)
+        .arg(VALUE_FIELD_PAD)
         .arg(qstring(c.muted));
 }
 
@@ -81,7 +81,7 @@ std::string stepper_text(double value, int decimals) {
 Stepper::Stepper(QWidget* parent, double low, double high, double step, int decimals, int width,
                  const QuellonPalette* palette)
     : QWidget(parent), low_(low), high_(high), step_(step), decimals_(std::clamp(decimals, 0, MAX_DECIMALS)) {
-    const StepperColours colours = _colours(palette);
+    const StepperColours colours = _stepper_colours(palette);
     setAutoFillBackground(true);
     QPalette background = this->palette();
     background.setColor(QPalette::Window, to_qcolor(colours.panel));
@@ -91,16 +91,16 @@ Stepper::Stepper(QWidget* parent, double low, double high, double step, int deci
     plus_ = new QPushButton("+", this);
     field_ = new QLineEdit(this);
     for (QPushButton* key : {minus_, plus_}) {
-        key->setStyleSheet(_key_style(colours));
+        key->setStyleSheet(_step_key_style(colours));
         key->setCursor(Qt::PointingHandCursor);
         key->setFocusPolicy(Qt::TabFocus);
         key->setFixedWidth(key->fontMetrics().horizontalAdvance('0') * STEPPER_KEY_CHARS + 2 * 2 + 2 * 4);
     }
-    field_->setFont(console_font("Lucida Console", FIELD_POINTS, true));
+    field_->setFont(console_font("Lucida Console", VALUE_FIELD_POINTS, true));
     field_->setStyleSheet(_field_style(colours));
     field_->setAlignment(Qt::AlignCenter);
-    field_->setFixedWidth(field_->fontMetrics().horizontalAdvance('0') * std::max(1, width) + 2 * FIELD_PAD + 2);
-    field_->setFixedHeight(field_->fontMetrics().height() + 2 * FIELD_PAD + 2);
+    field_->setFixedWidth(field_->fontMetrics().horizontalAdvance('0') * std::max(1, width) + 2 * VALUE_FIELD_PAD + 2);
+    field_->setFixedHeight(field_->fontMetrics().height() + 2 * VALUE_FIELD_PAD + 2);
     minus_->setFixedHeight(field_->height());
     plus_->setFixedHeight(field_->height());
 

@@ -22,7 +22,7 @@ constexpr int INDICATOR_WIDTH = 10;
 constexpr int INDICATOR_HEIGHT = 4;
 constexpr int INDICATOR_ROOM = INDICATOR_WIDTH + 2 * PAD_X;
 
-QString _key_style(const QuellonPalette& p) {
+QString _menu_key_style(const QuellonPalette& p) {
     return QString(
                "QToolButton { background: %1; color: %2; border: 1px inset %3; padding: %4px %5px %4px %6px; }"
                "QToolButton:hover, QToolButton:open { background: %7; color: %2; }"
@@ -59,7 +59,7 @@ StyledOptionMenu::StyledOptionMenu(QWidget* parent, std::vector<std::string> cho
     const QuellonPalette& p = palette ? *palette : kx::palette();
     indicator_colour_ = p.IVORY;
     setFont(console_font("MicrogrammaDMedExt", KEY_POINTS));
-    setStyleSheet(_key_style(p));
+    setStyleSheet(_menu_key_style(p));
     setCursor(Qt::PointingHandCursor);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);

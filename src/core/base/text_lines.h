@@ -11,6 +11,9 @@
 
 namespace kx {
 
+// The blanks between the words of a line.
+[[nodiscard]] constexpr bool is_space_or_tab(char c) { return c == ' ' || c == '	'; }
+
 // Blanks, tabs and line ends at both ends removed.
 [[nodiscard]] std::string_view trim(std::string_view text);
 

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "core/chess/fen.h"
+#include "core/chess/text_blanks.h"
 
 namespace kx::chess {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);

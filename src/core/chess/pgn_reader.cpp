@@ -10,6 +10,7 @@
 
 #include "core/chess/fen.h"
 #include "core/chess/san.h"
+#include "core/chess/text_blanks.h"
 
 namespace kx::chess {
 
@@ -17,8 +18,6 @@ namespace {
 
 // Variant names that are plain chess; any other Variant tag is refused rather than misread.
 constexpr std::string_view STANDARD_VARIANTS[] = {"standard", "chess", "normal", "from position", ""};
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // Characters that end a move token: blanks and the PGN delimiters. A table, because the move text
 // is scanned character by character.

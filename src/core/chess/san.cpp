@@ -6,7 +6,7 @@ namespace kx::chess {
 
 namespace {
 
-constexpr std::string_view PIECE_LETTERS = "PNBRQK";  // by PieceType
+constexpr std::string_view SAN_PIECE_LETTERS = "PNBRQK";  // by PieceType
 
 std::string san_body(const Board& board, Move m, const MoveList& legal) {
     if (m.kind() == MoveKind::CASTLING) return file_of(m.to()) == 6 ? "O-O" : "O-O-O";
@@ -21,7 +21,7 @@ std::string san_body(const Board& board, Move m, const MoveList& legal) {
             san += 'x';
         }
     } else {
-        san += PIECE_LETTERS[piece];
+        san += SAN_PIECE_LETTERS[piece];
         bool same_file = false, same_rank = false, ambiguous = false;
         for (const Move other : legal) {
             if (other == m || other.to() != to || type_of(board.piece_on(other.from())) != piece) continue;
@@ -42,7 +42,7 @@ std::string san_body(const Board& board, Move m, const MoveList& legal) {
     san += square_name(to);
     if (m.kind() == MoveKind::PROMOTION) {
         san += '=';
-        san += PIECE_LETTERS[m.promotion_type()];
+        san += SAN_PIECE_LETTERS[m.promotion_type()];
     }
     return san;
 }
@@ -107,7 +107,7 @@ struct SanParts {
 
 std::optional<SanParts> split_san(std::string_view text) {
     SanParts parts;
-    if (const auto letter = PIECE_LETTERS.find(text[0]); letter != std::string_view::npos) {
+    if (const auto letter = SAN_PIECE_LETTERS.find(text[0]); letter != std::string_view::npos) {
         parts.piece = PieceType(letter);
         text.remove_prefix(1);
     }

@@ -3,7 +3,7 @@
 namespace kx::chess {
 
 namespace {
-constexpr std::string_view PIECE_LETTERS = "PNBRQK.?pnbrqk";
+constexpr std::string_view FEN_PIECE_LETTERS = "PNBRQK.?pnbrqk";
 }
 
 std::string square_name(Square s) {
@@ -16,10 +16,10 @@ std::optional<Square> parse_square(std::string_view text) {
     return make_square(text[0] - 'a', text[1] - '1');
 }
 
-char piece_char(Piece p) { return p < PIECE_INDEX_COUNT && p != 7 ? PIECE_LETTERS[p] : '.'; }
+char piece_char(Piece p) { return p < PIECE_INDEX_COUNT && p != 7 ? FEN_PIECE_LETTERS[p] : '.'; }
 
 Piece piece_from_char(char c) {
-    const auto at = PIECE_LETTERS.find(c);
+    const auto at = FEN_PIECE_LETTERS.find(c);
     if (at == std::string_view::npos || c == '.' || c == '?') return NO_PIECE;
     return Piece(at);
 }

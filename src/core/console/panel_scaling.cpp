@@ -4,12 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/base/rounding.h"
+
 namespace kx {
 
 namespace {
-
-// Rounding as everywhere in the console: halves to the even neighbour (the default rounding mode).
-int _round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // A JSON number, or a text holding a whole number, with its fraction dropped and limited to
 // [low, high]; nothing for anything else.
@@ -32,10 +31,6 @@ std::optional<int> _whole_number(const Json& value, int low, int high) {
 
 int _at_least_one(int line_height) { return line_height > 0 ? line_height : LINE_SPACING_FALLBACK; }
 
-int _floor_div(int numerator, int denominator) {
-    return static_cast<int>(std::floor(static_cast<double>(numerator) / denominator));
-}
-
 }  // namespace
 
 int _clamp_panel_width(double width) {
@@ -56,7 +51,8 @@ double _panel_scale_for(int width) {
 }
 
 int _panel_font_size(int width, int delta) {
-    return std::max(TEXT_FONT_MIN, std::min(TEXT_FONT_MAX, _round(TEXT_FONT_BASE * _panel_scale_for(width)) + delta));
+    return std::max(TEXT_FONT_MIN,
+                    std::min(TEXT_FONT_MAX, nearest_int(TEXT_FONT_BASE * _panel_scale_for(width)) + delta));
 }
 
 int _clamp_text_font_delta(const Json& value) {
@@ -97,7 +93,7 @@ int _panel_reserve_px(const std::optional<ReserveMeasures>& measures, TextLineHe
 }
 
 int _engine_output_lines(int wanted_px, int line_spacing) {
-    return std::max(ENGINE_OUTPUT_MIN_LINES, _round(static_cast<double>(wanted_px) / _at_least_one(line_spacing)));
+    return std::max(ENGINE_OUTPUT_MIN_LINES, nearest_int(static_cast<double>(wanted_px) / _at_least_one(line_spacing)));
 }
 
 int _saved_engine_output_px(const Json& ui, int lucida_console_10_spacing) {
@@ -121,8 +117,8 @@ TextBoxFit _fit_text_boxes(int budget, int wanted_px, int size, const LineHeight
         const TextLineHeights heights = line_heights(size);
         const int o = _at_least_one(heights.output);
         const int min_lines = _engine_output_min_lines(o);
-        const int wanted_lines = std::max(min_lines, _round(static_cast<double>(wanted_px) / o));
-        const int available = _floor_div(budget - extra - move_lines.value_or(MOVE_LIST_MIN_LINES) * heights.move, o);
+        const int wanted_lines = std::max(min_lines, nearest_int(static_cast<double>(wanted_px) / o));
+        const int available = floor_div(budget - extra - move_lines.value_or(MOVE_LIST_MIN_LINES) * heights.move, o);
         if (available >= min_lines || size <= TEXT_FONT_MIN)
             return {size, std::max(min_lines, std::min(wanted_lines, available))};
     }
@@ -136,7 +132,7 @@ int _move_list_floor(int budget, int size, const LineHeightsAt& line_heights, in
     const int min_lines = _engine_output_min_lines(o);
     std::optional<int> best;
     for (int floor : floors)
-        if (_floor_div(budget - extra - floor * heights.move, o) >= min_lines && (!best || floor > *best)) best = floor;
+        if (floor_div(budget - extra - floor * heights.move, o) >= min_lines && (!best || floor > *best)) best = floor;
     return best.value_or(*std::min_element(floors.begin(), floors.end()));
 }
 

@@ -1,7 +1,6 @@
 #include "core/console/smoke_test.h"
 
-#include <system_error>
-
+#include "core/base/file_checks.h"
 #include "core/museum/articles.h"
 
 namespace kx {
@@ -9,11 +8,6 @@ namespace kx {
 namespace {
 
 constexpr const char* LICENCE_FILE = "KELMORATHIX_BETA_LICENSE.txt";
-
-bool _is_file(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 std::string _list_text(const std::vector<std::string>& items) {
     std::string text = "[";
@@ -43,10 +37,10 @@ SmokeTestFindings smoke_test_findings(const std::vector<std::filesystem::path>& 
                                       const std::vector<std::string>& arguments, bool eboard_available) {
     SmokeTestFindings findings;
     for (const auto& engine : engines) {
-        if (!_is_file(engine)) findings.missing.push_back(engine.string());
+        if (!regular_file_exists(engine)) findings.missing.push_back(engine.string());
     }
     for (const auto& file : required_files) {
-        if (!_is_file(file)) findings.missing.push_back(file.string());
+        if (!regular_file_exists(file)) findings.missing.push_back(file.string());
     }
     for (const auto& engine : engines) {
         if (!validate(engine)) findings.invalid.push_back(engine.string());

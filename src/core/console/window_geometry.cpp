@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/base/rounding.h"
+
 namespace kx {
 
 namespace {
@@ -25,8 +27,6 @@ bool _read_signed(std::string_view text, size_t& pos, int& value) {
     if (negative) value = -value;
     return true;
 }
-
-int _floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
 
@@ -54,8 +54,8 @@ std::optional<WindowGeometry> geometry_on_screen(std::string_view geometry, Exte
         result.x = parsed.x;
         result.y = parsed.y;
     } else {
-        result.x = std::max(0, _floor_div(screen.width - result.width, 2));
-        result.y = std::max(0, _floor_div(screen.height - result.height, 2));
+        result.x = std::max(0, floor_div(screen.width - result.width, 2));
+        result.y = std::max(0, floor_div(screen.height - result.height, 2));
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/file_checks.h"
 #include "core/base/text_helpers.h"
 #include "core/engine/standard_engine.h"
 #include "core/machine/batch_files.h"
@@ -15,15 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 // A saved engine of that name whose file is still there.
 std::optional<EngineSpec> saved_alive(const Json& settings, std::string_view name) {
     auto found = find(settings, name);
-    if (found && file_exists(found->path)) return found;
+    if (found && regular_file_exists(found->path)) return found;
     return std::nullopt;
 }
 

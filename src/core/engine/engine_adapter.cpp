@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/base/steady_seconds.h"
 #include "core/base/text_helpers.h"
 #include "core/base/text_lines.h"
 #include "core/machine/display_layouts.h"
@@ -30,10 +31,6 @@ constexpr auto ABANDON_CHECK = std::chrono::milliseconds(100);  // how soon an a
 bool _batch_file(const fs::path& path) {
     const std::string extension = ascii_lower(path.extension().string());
     return extension == ".bat" || extension == ".cmd";
-}
-
-std::chrono::steady_clock::duration _seconds(double seconds) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // The last non-empty error line, emptying the store.
@@ -169,7 +166,7 @@ void EngineAdapter::_launch() {
 }
 
 void EngineAdapter::_handshake(EngineProcess& session) {
-    if (emulator_launcher_) (void)session.first_output().wait_for(_seconds(timings_.first_output_wait_s));
+    if (emulator_launcher_) (void)session.first_output().wait_for(steady_duration(timings_.first_output_wait_s));
     try {
         session.send("uci");
         session.send("isready");
@@ -193,7 +190,7 @@ void EngineAdapter::_handshake(EngineProcess& session) {
 
 std::string EngineAdapter::_read_until(std::string_view token, std::optional<double> timeout) {
     auto session = _running_session();
-    const auto wait = _seconds(timeout.value_or(handshake_timeout_));
+    const auto wait = steady_duration(timeout.value_or(handshake_timeout_));
     std::string text;
     auto quiet_until = std::chrono::steady_clock::now() + wait;
     while (true) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/steady_seconds.h"
 #include "core/base/text_lines.h"
 #include "core/engine/engine_adapter.h"
 #include "core/engine/search_record.h"
@@ -20,14 +21,6 @@ constexpr auto MIN_WAIT = std::chrono::milliseconds(50);
 constexpr auto ENTRY_SYNC_READ_S = 0.5;
 constexpr const char* NO_EDIT_MODE_NOTE =
     "the computer's emulation could not enter this position; its plugin interface has no edit mode";
-
-Clock::duration _seconds(double seconds) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-double _since(Clock::time_point start, Clock::time_point now = Clock::now()) {
-    return std::chrono::duration<double>(now - start).count();
-}
 
 std::string _one_decimal(double value) {
     char text[32];
@@ -201,7 +194,7 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
     const EngineTimings& timings = engine_.timings_;
     const bool own_pace = request.limits.kind() == SearchKind::own_pace;
     const std::shared_ptr<MachineExchange> exchange = _exchange();
-    Clock::time_point deadline = Clock::now() + _seconds(search_timeout_s(request.limits, request.fen));
+    Clock::time_point deadline = Clock::now() + steady_duration(search_timeout_s(request.limits, request.fen));
     bool stop_sent = false;
     std::optional<Clock::time_point> interrupt_deadline;
     std::optional<Clock::time_point> repeat_at;
@@ -212,14 +205,14 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
         try {
             if (repeat_at && now >= *repeat_at) {
                 session.send("stop");
-                repeat_at = now + _seconds(timings.stop_repeat_s);
+                repeat_at = now + steady_duration(timings.stop_repeat_s);
                 _log_move_now("stop repeated", go_time);
             }
             if (now >= deadline) {
                 if (stop_sent || session.ended()) return std::nullopt;
                 session.send("stop");
                 stop_sent = true;
-                deadline = now + _seconds(timings.stop_grace_s);
+                deadline = now + steady_duration(timings.stop_grace_s);
                 continue;
             }
         } catch (const EngineNotRunning&) {
@@ -236,8 +229,8 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
         if (entry->kind == OutputEntry::Kind::interrupt) {
             if (!own_pace) {
                 if (!interrupt_deadline)
-                    interrupt_deadline =
-                        now + (engine_.honours_stop() ? _seconds(timings.stop_reply_s) : Clock::duration::zero());
+                    interrupt_deadline = now + (engine_.honours_stop() ? steady_duration(timings.stop_reply_s)
+                                                                       : Clock::duration::zero());
                 continue;
             }
             if (repeat_at) continue;
@@ -248,7 +241,7 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
                 return std::nullopt;
             }
             stop_sent = true;
-            repeat_at = now + _seconds(timings.stop_repeat_s);
+            repeat_at = now + steady_duration(timings.stop_repeat_s);
             _log_move_now("stop sent", go_time);
             continue;
         }
@@ -258,7 +251,7 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
         if (line == "readyok") {
             if (entry_sync) {
                 entry_sync = false;
-                exchange->moves_entered(_since(go_time, now));
+                exchange->moves_entered(seconds_since(go_time, now));
             }
             continue;
         }
@@ -291,7 +284,7 @@ std::optional<std::string> EngineSearch::_wait_for_move(EngineProcess& session, 
                 moves_sent_.push_back(move);
             }
             if (exchange) exchange->machine_moved(move);
-            if (_since(go_time, now) < BOOK_INFERENCE_MAX_S) record_.infer_book_move();
+            if (seconds_since(go_time, now) < BOOK_INFERENCE_MAX_S) record_.infer_book_move();
         }
         // "(none)" and "0000" as the engine gave them.
         return move;
@@ -318,7 +311,7 @@ std::optional<std::string> EngineSearch::_quick_move_after_restart(const OutputC
         engine_.send(position);
         engine_.send("go movetime " + std::to_string(QUICK_MOVE_MS));
         auto session = engine_._running_session();
-        const Clock::time_point give_up = Clock::now() + _seconds(engine_.timings_.quick_move_wait_s);
+        const Clock::time_point give_up = Clock::now() + steady_duration(engine_.timings_.quick_move_wait_s);
         for (Clock::time_point now = Clock::now(); now < give_up; now = Clock::now()) {
             auto entry = session->output().pop(give_up - now);
             if (!entry || entry->kind == OutputEntry::Kind::end) return std::nullopt;
@@ -336,7 +329,8 @@ std::optional<std::string> EngineSearch::_quick_move_after_restart(const OutputC
 }
 
 void EngineSearch::_log_move_now(const char* what, Clock::time_point go_time) const {
-    std::string message = std::string("MOVE NOW: ") + what + " " + _one_decimal(_since(go_time)) + " s into the search";
+    std::string message =
+        std::string("MOVE NOW: ") + what + " " + _one_decimal(seconds_since(go_time)) + " s into the search";
     if (std::string_view(what) == "stop sent") {
         message += ", repeated every " + std::to_string(static_cast<int>(engine_.timings_.stop_repeat_s)) +
                    " s until the computer moves";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/base/diagnostic_log.h"
+#include "core/base/steady_seconds.h"
 #include "core/engine/engine_adapter.h"
 #include "platform/thread_name.h"
 
@@ -12,14 +13,10 @@ namespace kx {
 
 namespace {
 
-std::string _seconds(double seconds, int decimals) {
+std::string _seconds_text(double seconds, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
     return text;
-}
-
-double _since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 EngineStartOutcome _failure(const char* title, const char* text, std::string error) {
@@ -31,7 +28,7 @@ EngineStartOutcome _failure(const char* title, const char* text, std::string err
 EngineStartOutcome start_engine(const EngineStartRequest& request) {
     const std::string label = request.label();
     diagnostic_log("starting engine " + label + " from " + request.path.string() + " (handshake timeout " +
-                   _seconds(request.handshake_timeout, 0) + "s)");
+                   _seconds_text(request.handshake_timeout, 0) + "s)");
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<EngineAdapter> adapter;
     try {
@@ -39,21 +36,23 @@ EngineStartOutcome start_engine(const EngineStartRequest& request) {
     } catch (const std::system_error& error) {
         // The file could not be run at all: no handshake took place to fail.
         std::string reason = EngineAdapter::describe_start_error(error);
-        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s: " + reason);
+        diagnostic_log("engine start failed after " + _seconds_text(seconds_since(start), 1) + "s: " + reason);
         return _failure(ENGINE_ERROR_TITLE, ENGINE_ERROR_TEXT, std::move(reason));
     } catch (const std::exception& error) {
         std::string reason = EngineAdapter::describe_start_error(error);
-        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s (handshake): " + reason);
+        diagnostic_log("engine start failed after " + _seconds_text(seconds_since(start), 1) +
+                       "s (handshake): " + reason);
         return _failure(INVALID_ENGINE_TITLE, INVALID_ENGINE_TEXT, std::move(reason));
     }
     try {
         (void)apply_saved_options(*adapter, request.entry ? request.entry->options : request.remembered_options, label);
-        diagnostic_log("engine started: '" + adapter->engine_name() + "' (" + _seconds(_since(start), 1) + "s)");
+        diagnostic_log("engine started: '" + adapter->engine_name() + "' (" + _seconds_text(seconds_since(start), 1) +
+                       "s)");
         return {adapter, {}, {}, {}};
     } catch (const std::exception& error) {
         adapter->close();
         std::string reason = error.what();
-        diagnostic_log("engine start failed after " + _seconds(_since(start), 1) + "s: " + reason);
+        diagnostic_log("engine start failed after " + _seconds_text(seconds_since(start), 1) + "s: " + reason);
         return _failure(ENGINE_ERROR_TITLE, ENGINE_ERROR_TEXT, std::move(reason));
     }
 }

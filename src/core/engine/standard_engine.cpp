@@ -2,16 +2,12 @@
 
 #include <system_error>
 
+#include "core/base/file_checks.h"
 #include "core/base/text_helpers.h"
 
 namespace kx {
 
 namespace {
-
-bool _is_file(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 std::string _string_setting(const Json& settings, const char* key) {
     if (!settings.is_object()) return {};
@@ -24,14 +20,14 @@ std::string _string_setting(const Json& settings, const char* key) {
 StandardEngineChoice choose_standard_engine(const Json& settings, const DeliveredEngines& delivered) {
     StandardEngineChoice choice{delivered.treva96, std::nullopt, {}};
     if (const std::string path = _string_setting(settings, "standard_engine_path"); !path.empty()) {
-        if (_is_file(path))
+        if (regular_file_exists(path))
             choice.path = path;
         else
             choice.warning = "The configured standard engine could not be found:\n" + path + "\n\n" + FALLBACK_LINE;
     }
     if (const std::string name = _string_setting(settings, "standard_engine_name"); !name.empty()) {
         if (auto entry = find(settings, name)) {
-            if (_is_file(entry->path)) {
+            if (regular_file_exists(entry->path)) {
                 choice.path = entry->path;
                 choice.entry = std::move(entry);
                 choice.warning.clear();

@@ -1,5 +1,6 @@
 #include "core/engine/treva_book.h"
 
+#include "core/base/file_checks.h"
 #include "core/base/text_helpers.h"
 
 namespace kx {
@@ -10,16 +11,12 @@ namespace {
 
 fs::path _book_in(const fs::path& engine_file) { return engine_file.parent_path() / TREVA_BOOK_FILE; }
 
-bool _is_file(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 }  // namespace
 
 std::optional<fs::path> treva_book_destination(const fs::path& engine_file, const fs::path& bundled_treva) {
     if (!ascii_lower(engine_file.filename().string()).starts_with("treva")) return std::nullopt;
-    if (_is_file(_book_in(engine_file)) || !_is_file(_book_in(bundled_treva))) return std::nullopt;
+    if (regular_file_exists(_book_in(engine_file)) || !regular_file_exists(_book_in(bundled_treva)))
+        return std::nullopt;
     return engine_file.parent_path();
 }
 

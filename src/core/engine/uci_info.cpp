@@ -11,13 +11,11 @@ namespace kx {
 
 namespace {
 
-bool _blank(char c) { return c == ' ' || c == '\t'; }
-
 // Splits off the next blank-separated word of `text`.
 std::string_view _next_word(std::string_view& text) {
-    while (!text.empty() && _blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space_or_tab(text.front())) text.remove_prefix(1);
     std::size_t end = 0;
-    while (end < text.size() && !_blank(text[end])) ++end;
+    while (end < text.size() && !is_space_or_tab(text[end])) ++end;
     const std::string_view word = text.substr(0, end);
     text.remove_prefix(end);
     return word;

@@ -10,7 +10,6 @@ namespace kx {
 
 namespace {
 
-bool _blank(char c) { return c == ' ' || c == '\t'; }
 bool _word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 char _lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -21,13 +20,13 @@ bool _starts_with_ci(std::string_view text, std::string_view word) {
 }
 
 std::string_view _skip_blanks(std::string_view text) {
-    while (!text.empty() && _blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space_or_tab(text.front())) text.remove_prefix(1);
     return text;
 }
 
 // Consumes `word` (any case) and the blanks after it; nullopt unless both are there.
 std::optional<std::string_view> _take_word(std::string_view text, std::string_view word) {
-    if (!_starts_with_ci(text, word) || text.size() == word.size() || !_blank(text[word.size()])) {
+    if (!_starts_with_ci(text, word) || text.size() == word.size() || !is_space_or_tab(text[word.size()])) {
         return std::nullopt;
     }
     return _skip_blanks(text.substr(word.size()));
@@ -36,7 +35,8 @@ std::optional<std::string_view> _take_word(std::string_view text, std::string_vi
 // The option kind at the start of `text`, followed by a blank or the end.
 std::optional<std::string_view> _kind_at(std::string_view text) {
     for (std::string_view kind : OPTION_TYPES) {
-        if (_starts_with_ci(text, kind) && (text.size() == kind.size() || _blank(text[kind.size()]))) return kind;
+        if (_starts_with_ci(text, kind) && (text.size() == kind.size() || is_space_or_tab(text[kind.size()])))
+            return kind;
     }
     return std::nullopt;
 }
@@ -46,7 +46,7 @@ std::size_t _find_word(std::string_view text, std::string_view word, std::size_t
     for (std::size_t at = text.find(word, from); at != std::string_view::npos; at = text.find(word, at + 1)) {
         const bool starts = at == 0 || !_word_char(text[at - 1]);
         const std::size_t end = at + word.size();
-        if (starts && end < text.size() && _blank(text[end])) return at;
+        if (starts && end < text.size() && is_space_or_tab(text[end])) return at;
     }
     return std::string_view::npos;
 }
@@ -92,7 +92,7 @@ std::optional<NamedOption> parse_option_line(std::string_view line) {
 
     // The shortest name that a " type <kind>" follows.
     for (std::size_t at = 1; at < after_name.size(); ++at) {
-        if (!_blank(after_name[at])) continue;
+        if (!is_space_or_tab(after_name[at])) continue;
         const auto type = _take_word(_skip_blanks(after_name.substr(at)), "type");
         const auto kind = type ? _kind_at(*type) : std::nullopt;
         if (!kind) continue;

@@ -40,13 +40,11 @@ std::string_view game_status_text(GameStatus status) {
     return "Playing";
 }
 
-using namespace chess;
-
-ChessGame::ChessGame() : initial_fen(START_FEN) {}
+ChessGame::ChessGame() : initial_fen(chess::START_FEN) {}
 
 void ChessGame::reset() {
-    board = Board();
-    initial_fen = std::string(START_FEN);
+    board = chess::Board();
+    initial_fen = std::string(chess::START_FEN);
     move_history.clear();
     san_history.clear();
     last_move.reset();
@@ -54,9 +52,9 @@ void ChessGame::reset() {
     status = GameStatus::new_game;
 }
 
-bool ChessGame::make(Move m) {
-    const std::string uci = to_uci(m);
-    std::string san = make_san_move(board, m);
+bool ChessGame::make(chess::Move m) {
+    const std::string uci = chess::to_uci(m);
+    std::string san = chess::make_san_move(board, m);
     last_move = m;
     move_history.push_back(uci);
     san_history.push_back(std::move(san));
@@ -67,13 +65,13 @@ bool ChessGame::make(Move m) {
 bool ChessGame::make_human_move(std::string_view from_square, std::string_view to_square, std::string_view promotion) {
     if (game_over) return false;
     const std::string text = std::string(from_square) + std::string(to_square) + std::string(promotion);
-    const std::optional<Move> m = parse_uci_move(board, text);
+    const std::optional<chess::Move> m = chess::parse_uci_move(board, text);
     return m && make(*m);
 }
 
 bool ChessGame::make_engine_move(std::string_view uci_move) {
     if (game_over || uci_move.empty()) return false;
-    const std::optional<Move> m = parse_uci_move(board, uci_move);
+    const std::optional<chess::Move> m = chess::parse_uci_move(board, uci_move);
     return m && make(*m);
 }
 
@@ -87,10 +85,10 @@ bool ChessGame::take_back() {
     } else {
         // A board handed in from outside (a loaded or replayed position) does not carry the game's
         // moves: rebuild it from the start.
-        Parsed<Board> start = read_fen(initial_fen, FenMode::TOLERANT);
-        board = start ? *start.value : Board();
+        chess::Parsed<chess::Board> start = chess::read_fen(initial_fen, chess::FenMode::TOLERANT);
+        board = start ? *start.value : chess::Board();
         for (const std::string& uci : move_history) {
-            const std::optional<Move> m = parse_uci_move(board, uci);
+            const std::optional<chess::Move> m = chess::parse_uci_move(board, uci);
             if (!m) break;
             board.make_move(*m);
         }
@@ -101,33 +99,33 @@ bool ChessGame::take_back() {
 }
 
 bool ChessGame::is_square_selectable(std::string_view square) const {
-    const std::optional<Square> s = parse_square(square);
+    const std::optional<chess::Square> s = chess::parse_square(square);
     if (!s) return false;
-    for (const Move m : generate_legal(board))
+    for (const chess::Move m : chess::generate_legal(board))
         if (m.from() == *s) return true;
     return false;
 }
 
-std::string ChessGame::fen() const { return write_fen(board); }
+std::string ChessGame::fen() const { return chess::write_fen(board); }
 
 void ChessGame::refresh_status() {
-    const std::optional<Outcome> end = outcome(board);
+    const std::optional<chess::Outcome> end = chess::outcome(board);
     game_over = end.has_value();
     if (!end) {
         status = GameStatus::playing;
         return;
     }
     switch (end->termination) {
-        case Termination::CHECKMATE:
+        case chess::Termination::CHECKMATE:
             status = GameStatus::checkmate;
             break;
-        case Termination::STALEMATE:
+        case chess::Termination::STALEMATE:
             status = GameStatus::stalemate;
             break;
-        case Termination::INSUFFICIENT_MATERIAL:
+        case chess::Termination::INSUFFICIENT_MATERIAL:
             status = GameStatus::insufficient_material;
             break;
-        case Termination::SEVENTYFIVE_MOVES:
+        case chess::Termination::SEVENTYFIVE_MOVES:
             status = GameStatus::seventy_five_moves;
             break;
         default:

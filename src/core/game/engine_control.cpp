@@ -20,7 +20,7 @@ int64_t _saturate(long double value) {
     return static_cast<int64_t>(std::clamp<long double>(value, -SATURATION, SATURATION));
 }
 
-bool _is_blank(const Json& value) {
+bool _is_unset(const Json& value) {
     return value.is_null() || (value.is_boolean() && !value.get<bool>()) ||
            (value.is_number() && value.get<double>() == 0.0) ||
            (value.is_string() && value.get_ref<const std::string&>().empty()) || (value.is_array() && value.empty()) ||
@@ -50,7 +50,7 @@ int64_t _integer_from_text(const std::string& text) {
 // The saved integer under `key`, `fallback` when it is missing, empty or zero.
 int64_t _saved_integer(const Json& control, const char* key, int64_t fallback) {
     const auto found = control.find(key);
-    if (found == control.end() || _is_blank(*found)) return fallback;
+    if (found == control.end() || _is_unset(*found)) return fallback;
     const Json& value = *found;
     if (value.is_boolean()) return 1;
     if (value.is_number_integer())

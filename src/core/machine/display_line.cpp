@@ -10,11 +10,11 @@ constexpr std::string_view ASSIGN = " = ";
 constexpr std::string_view LCD_PREFIX = "lcd ";
 
 bool _is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool _is_digit(char c) { return c >= '0' && c <= '9'; }
+bool _is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool _is_name_char(char c) {
-    return _is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
+    return _is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
 }
-bool _is_hex(char c) { return _is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool _is_hex(char c) { return _is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view _without_trailing_blanks(std::string_view text) {
     while (!text.empty() && _is_blank(text.back())) text.remove_suffix(1);
@@ -31,7 +31,7 @@ std::optional<std::optional<std::int64_t>> _number(std::string_view text) {
     std::int64_t value = 0;
     bool overflow = false;
     for (char c : text) {
-        if (!_is_digit(c)) return std::nullopt;
+        if (!_is_ascii_digit(c)) return std::nullopt;
         const int digit = c - '0';
         if (value < (LOWEST + digit) / 10) overflow = true;
         if (!overflow) value = value * 10 - digit;
@@ -80,7 +80,7 @@ std::string_view digit_number_of(std::string_view name) {
     if (!name.starts_with(PREFIX) || name.size() == PREFIX.size()) return {};
     const std::string_view number = name.substr(PREFIX.size());
     for (char c : number) {
-        if (!_is_digit(c)) return {};
+        if (!_is_ascii_digit(c)) return {};
     }
     return number;
 }

@@ -30,10 +30,6 @@ bool _number_less(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-struct NumberLess {
-    bool operator()(const std::string& a, const std::string& b) const { return _number_less(a, b); }
-};
-
 // "D.S" with both parts decimal: D's number key and S + 1, capped.
 std::optional<std::pair<std::string, int>> _digit_segment(std::string_view name) {
     const std::size_t dot = name.find('.');
@@ -110,6 +106,12 @@ bool digits_unreadable(std::string_view machine) {
 }
 
 struct MachineDisplay::State {
+    // Number keys in number order. Nested rather than file-local: GCC warns about a member of a
+    // shared type whose own type is file-local.
+    struct NumberLess {
+        bool operator()(const std::string& a, const std::string& b) const { return _number_less(a, b); }
+    };
+
     std::map<std::string, std::int64_t> values;
 
     // Digits: names ordered by number (then by name), per number the segment count that lamp

@@ -14,7 +14,7 @@ constexpr int MAX_TOTAL_GAMES = 1'000'000;
 [[noreturn]] void _refuse(const std::string& reason) { throw std::invalid_argument(reason); }
 
 template <typename Number>
-Number _number(std::string_view text, const std::string& what, Number minimum) {
+Number _number_at_least(std::string_view text, const std::string& what, Number minimum) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(static_cast<double>(value)))
@@ -80,14 +80,14 @@ TimeControlSpec _time_control(const std::string& text) {
     TimeControlSpec spec;
     std::string_view rest = text;
     if (const std::size_t slash = rest.find('/'); slash != std::string_view::npos) {
-        spec.moves = _number<int>(rest.substr(0, slash), "the moves of tc", 1);
+        spec.moves = _number_at_least<int>(rest.substr(0, slash), "the moves of tc", 1);
         rest.remove_prefix(slash + 1);
     }
     if (const std::size_t plus = rest.find('+'); plus != std::string_view::npos) {
-        spec.increment_s = _number<double>(rest.substr(plus + 1), "the increment of tc", 0.0);
+        spec.increment_s = _number_at_least<double>(rest.substr(plus + 1), "the increment of tc", 0.0);
         rest = rest.substr(0, plus);
     }
-    spec.minutes = _number<double>(rest, "the seconds of tc", 0.001) / 60;
+    spec.minutes = _number_at_least<double>(rest, "the seconds of tc", 0.001) / 60;
     // As the established runners read "40/60": every further 40 moves bring another 60 seconds.
     if (spec.moves > 0) {
         spec.extra_moves = spec.moves;
@@ -104,9 +104,9 @@ MatchSettings _condition(const std::vector<std::pair<std::string, std::string>>&
         if (key == "tc") {
             settings.clock = _time_control(value);
         } else if (key == "st") {
-            settings.movetime_ms = static_cast<int>(std::lround(_number<double>(value, "st", 0.001) * 1000));
+            settings.movetime_ms = static_cast<int>(std::lround(_number_at_least<double>(value, "st", 0.001) * 1000));
         } else if (key == "depth") {
-            settings.depth = _number<int>(value, "depth", 1);
+            settings.depth = _number_at_least<int>(value, "depth", 1);
         } else {
             _refuse("-each does not know " + key + "=");
         }
@@ -133,11 +133,11 @@ DrawRule _draw(const std::vector<std::pair<std::string, std::string>>& pairs) {
     DrawRule rule;
     for (const auto& [key, value] : pairs) {
         if (key == "movenumber")
-            rule.move_number = _number<int>(value, "movenumber", 0);
+            rule.move_number = _number_at_least<int>(value, "movenumber", 0);
         else if (key == "movecount")
-            rule.move_count = _number<int>(value, "movecount", 1);
+            rule.move_count = _number_at_least<int>(value, "movecount", 1);
         else if (key == "score")
-            rule.score_cp = _number<int>(value, "score", 0);
+            rule.score_cp = _number_at_least<int>(value, "score", 0);
         else
             _refuse("-draw does not know " + key + "=");
     }
@@ -148,9 +148,9 @@ ResignRule _resign(const std::vector<std::pair<std::string, std::string>>& pairs
     ResignRule rule;
     for (const auto& [key, value] : pairs) {
         if (key == "movecount")
-            rule.move_count = _number<int>(value, "movecount", 1);
+            rule.move_count = _number_at_least<int>(value, "movecount", 1);
         else if (key == "score")
-            rule.score_cp = _number<int>(value, "score", 1);
+            rule.score_cp = _number_at_least<int>(value, "score", 1);
         else
             _refuse("-resign does not know " + key + "=");
     }
@@ -173,11 +173,11 @@ HeadlessMatchConfig parse_match_arguments(const std::vector<std::string>& argume
             config.settings = _condition(_pairs(arguments, i, option));
             condition = true;
         } else if (option == "-games") {
-            config.games = _number<int>(_value(arguments, i, option), option, 1);
+            config.games = _number_at_least<int>(_value(arguments, i, option), option, 1);
         } else if (option == "-rounds") {
-            config.rounds = _number<int>(_value(arguments, i, option), option, 1);
+            config.rounds = _number_at_least<int>(_value(arguments, i, option), option, 1);
         } else if (option == "-concurrency") {
-            config.concurrency = _number<int>(_value(arguments, i, option), option, 1);
+            config.concurrency = _number_at_least<int>(_value(arguments, i, option), option, 1);
         } else if (option == "-repeat") {
             config.repeat = true;
         } else if (option == "-openings") {

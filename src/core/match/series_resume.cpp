@@ -22,7 +22,7 @@ std::size_t _offset_of_line(std::string_view text, std::size_t line) {
 }
 
 // Written whole: read without fault, and closed by the result its tag announces.
-bool _whole(const chess::PgnGame& game) { return game.error.empty() && game.tag("Result") == game.result; }
+bool _is_complete_game(const chess::PgnGame& game) { return game.error.empty() && game.tag("Result") == game.result; }
 
 int _round_of(const chess::PgnGame& game) {
     const std::string text = game.tag("Round").value_or("");
@@ -41,7 +41,7 @@ std::set<int> resume_series(MatchSeries& series) {
 
     // Every game is appended with two line ends in one write; a last game without them, or not
     // readable whole, was cut short.
-    if (!games.empty() && (!text.ends_with("\n\n") || !_whole(games.back()))) {
+    if (!games.empty() && (!text.ends_with("\n\n") || !_is_complete_game(games.back()))) {
         text.resize(_offset_of_line(text, games.back().line));
         games.pop_back();
         if (!write_file_atomically(path, text)) throw std::runtime_error("Cannot rewrite " + path.string());
@@ -50,7 +50,7 @@ std::set<int> resume_series(MatchSeries& series) {
     std::vector<std::pair<int, std::string>> found;
     std::set<int> rounds;
     for (const chess::PgnGame& game : games) {
-        if (!_whole(game)) continue;
+        if (!_is_complete_game(game)) continue;
         const int round = _round_of(game);
         const std::string where = path.string() + ", round " + game.tag("Round").value_or("?");
         if (round < 1 || round > series.games() || !rounds.insert(round).second)

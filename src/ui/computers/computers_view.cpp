@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/base/app_config.h"
+#include "core/base/file_checks.h"
 #include "core/base/text_helpers.h"
 #include "core/engine/chess_computers.h"
 #include "core/machine/emulator_bundle.h"
@@ -42,11 +43,6 @@ std::optional<std::string> _read(const fs::path& file, std::string& error) {
         return std::nullopt;
     }
     return text.str();
-}
-
-bool _exists(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
 }
 
 fs::path _program_of(const fs::path& root, const MachineRecord& machine) {
@@ -177,7 +173,7 @@ std::optional<fs::path> ComputersView::_choose_list(const fs::path& cb_emu) {
     FileQuestion question{MESSCHESS_LIST_TITLE, _list_filters(), false, {}};
     const Json settings = read_engine_config(settings_path_);
     const auto last = settings.find("messchess_list");
-    if (last != settings.end() && last->is_string() && _exists(last->get<std::string>()))
+    if (last != settings.end() && last->is_string() && regular_file_exists(last->get<std::string>()))
         question.start_in = fs::path(last->get<std::string>()).parent_path();
     else if (!_is_edition(cb_emu))
         question.start_in = cb_emu;
@@ -217,7 +213,7 @@ std::vector<std::string> ComputersView::_import_messchess_from(const fs::path& l
     const fs::path root = messchess_root(list_path);
     std::vector<MachineRecord> machines;
     for (const MachineRecord& machine : parse_messchess_list(*text))
-        if (_exists(_program_of(root, machine))) machines.push_back(machine);
+        if (regular_file_exists(_program_of(root, machine))) machines.push_back(machine);
     if (machines.empty()) {
         _error(title, std::string(NO_EMULATOR_BESIDE_LIST) + "\nExpected " + emulator_of(root).string() + ".");
         return {};

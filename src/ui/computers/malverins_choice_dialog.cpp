@@ -22,7 +22,7 @@ namespace kx {
 namespace {
 
 constexpr double SUBTITLE_POINTS = 9.0;
-constexpr double INTRO_POINTS = 8.0;
+constexpr double INTRO_AND_FOLDER_POINTS = 8.0;
 constexpr double HEADING_POINTS = 9.0;
 constexpr double DESCRIPTION_POINTS = 8.0;
 
@@ -94,10 +94,10 @@ void MalverinsChoiceDialog::_build_top() {
     QLabel* subtitle = text_label(MALVERINS_CHOICE_SUBTITLE, p.IVORY, SUBTITLE_POINTS, true);
     subtitle->setObjectName("subtitle");
     text->addWidget(subtitle);
-    QLabel* intro = text_label(MALVERINS_CHOICE_INTRO, p.CYAN, INTRO_POINTS);
+    QLabel* intro = text_label(MALVERINS_CHOICE_INTRO, p.CYAN, INTRO_AND_FOLDER_POINTS);
     intro->setObjectName("intro");
     text->addWidget(intro);
-    QLabel* folder = text_label(setup_.folder_line, p.MUTED, INTRO_POINTS);
+    QLabel* folder = text_label(setup_.folder_line, p.MUTED, INTRO_AND_FOLDER_POINTS);
     folder->setObjectName("folder_line");
     text->addWidget(folder);
     text->addStretch(1);

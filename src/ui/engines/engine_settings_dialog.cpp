@@ -13,7 +13,7 @@ namespace kx {
 
 namespace {
 
-constexpr double LABEL_POINTS = 9.0;
+constexpr double SETTINGS_TEXT_POINTS = 9.0;
 constexpr double OWN_PACE_POINTS = 8.0;
 constexpr double CLOCK_NOTE_POINTS = 8.0;
 
@@ -30,12 +30,12 @@ std::string uci_options_key(int count) { return "UCI OPTIONS (" + std::to_string
 EngineSettingsDialog::EngineSettingsDialog(QWidget* parent, EngineSettingsSetup setup)
     : ConsoleForm(parent, ENGINE_SETTINGS_TITLE, ENGINE_SETTINGS_TITLE), setup_(std::move(setup)) {
     int row = 0;
-    QLabel* label = text_label(ascii_upper(setup_.engine_label), colours().CYAN, LABEL_POINTS, true);
+    QLabel* label = text_label(ascii_upper(setup_.engine_label), colours().CYAN, SETTINGS_TEXT_POINTS, true);
     label->setObjectName("engine_label");
     rows()->addWidget(label, row++, 0, 1, 2);
 
     if (setup_.quellon) {
-        QLabel* text = text_label(QUELLON_SETTINGS_TEXT, colours().IVORY, LABEL_POINTS, true);
+        QLabel* text = text_label(QUELLON_SETTINGS_TEXT, colours().IVORY, SETTINGS_TEXT_POINTS, true);
         text->setObjectName("note");
         rows()->addWidget(text, row++, 0, 1, 2);
         add_key("CLOSE", [this] { finish(false); }, true);

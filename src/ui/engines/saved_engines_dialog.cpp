@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "core/base/file_checks.h"
 #include "core/base/text_helpers.h"
 #include "core/base/text_lines.h"
 #include "core/engine/saved_engine_lines.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr double INTRO_POINTS = 8.0;
 constexpr double LIST_POINTS = 9.0;
-
-bool _exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 bool _same_name(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
 
@@ -78,7 +74,7 @@ void SavedEnginesDialog::_rebuild(const std::optional<std::string>& name) {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const EngineSpec& spec = shown_[i];
         const bool is_standard = standard && _same_name(*standard, *spec.name);
-        const QString line = qstring(saved_engine_line(spec, is_standard, _exists(spec.path)));
+        const QString line = qstring(saved_engine_line(spec, is_standard, regular_file_exists(spec.path)));
         list_->addItem(line);
         list_->item(list_->count() - 1)->setToolTip(line);
         if (name && _same_name(*name, *spec.name)) selected = static_cast<int>(i);

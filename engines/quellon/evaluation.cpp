@@ -94,8 +94,7 @@ private:
             Bitboard bb = b_.pieces(c, PieceType(t));
             phase += PHASE_WEIGHT[t] * popcount(bb);
             while (bb) {
-                // The tables are written with a8 first: square ^ 56 reads them from White's side.
-                const int s = relative_square(c, pop_lsb(bb)) ^ 56;
+                const int s = placement_square(c, pop_lsb(bb));
                 p += w_.material[t] + Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
             }
         }

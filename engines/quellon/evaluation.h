@@ -32,6 +32,12 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Where the placement tables, written from White's side with a8 first, hold the entry for a piece
+// of colour `c` on `s`.
+[[nodiscard]] constexpr int placement_square(chess::Color c, chess::Square s) {
+    return chess::relative_square(c, s) ^ 56;
+}
+
 // Centipawns from the view of the side to move. Precondition: one king per side.
 [[nodiscard]] int evaluate(const chess::Board& board);
 // The same with other weights: the tuner's.

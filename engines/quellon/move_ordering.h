@@ -38,6 +38,12 @@ struct Continuation {
 [[nodiscard]] inline ContinuationKey continuation_key(const chess::Board& board, chess::Move m) {
     return board.piece_on(m.from()) * 64 + m.to();
 }
+// The move that led to `board`, whose piece now stands on its target square; NO_CONTINUATION
+// when the move stack is empty or ends in a null move.
+[[nodiscard]] inline ContinuationKey arrival_key(const chess::Board& board) {
+    const chess::Move last = board.last_move();
+    return last.is_none() ? NO_CONTINUATION : board.piece_on(last.to()) * 64 + last.to();
+}
 
 // What the search learns about quiet moves across a search: killers per ply, a history score per
 // side and move, the same per move following each of the last two moves (continuation history),

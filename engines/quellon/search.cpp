@@ -86,9 +86,7 @@ SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int o
     }
     TableHit hit;
     const Move table_move = table_.probe(board_.key(), hit) ? hit.move : Move();
-    // The game's last move leads to the root: the piece it moved stands on its target square.
-    const Move last = board_.last_move();
-    arrival_[0] = last.is_none() ? NO_CONTINUATION : board_.piece_on(last.to()) * 64 + last.to();
+    arrival_[0] = arrival_key(board_);
     MovePicker picker(board_, moves, table_move, history_, 0, continuation(0));
     root_moves_.clear();
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) root_moves_.push_back({m, 0});

@@ -20,7 +20,8 @@ constexpr double K_PRECISION = 0.001;
 
 // Runs `work(first, last)` over [0, count) in `threads` slices, the first on the calling thread.
 void share_out(std::size_t count, int threads, const std::function<void(std::size_t, std::size_t)>& work) {
-    const std::size_t parts = std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, std::max<std::size_t>(count, 1));
+    const std::size_t parts =
+        std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, std::max<std::size_t>(count, 1));
     std::vector<std::thread> workers;
     for (std::size_t part = 1; part < parts; ++part)
         workers.emplace_back(work, count * part / parts, count * (part + 1) / parts);
@@ -68,8 +69,7 @@ std::vector<std::vector<std::uint32_t>> placement_users(std::span<const Labelled
         for (int s = 0; s < 64; ++s) {
             const chess::Piece piece = board.piece_on(chess::Square(s));
             if (piece == chess::NO_PIECE) continue;
-            // The tables are written with a8 first, as the evaluation reads them.
-            const int entry = chess::type_of(piece) * 64 + (chess::relative_square(chess::color_of(piece), chess::Square(s)) ^ 56);
+            const int entry = chess::type_of(piece) * 64 + placement_square(chess::color_of(piece), chess::Square(s));
             std::vector<std::uint32_t>& list = users[std::size_t(entry)];
             if (list.empty() || list.back() != index) list.push_back(std::uint32_t(index));
         }
@@ -174,7 +174,8 @@ EvaluationWeights tune(std::span<const LabelledPosition> positions, const Evalua
                 const double old_drift = double(*c.value - c.start) * double(*c.value - c.start);
                 *c.value += direction;
                 const double new_drift = double(*c.value - c.start) * double(*c.value - c.start);
-                std::vector<double> candidate_errors = squared_errors(positions, touched, weights, results, k, options.threads);
+                std::vector<double> candidate_errors =
+                    squared_errors(positions, touched, weights, results, k, options.threads);
                 const double new_sum = sum(candidate_errors, {});
                 const double candidate_sum = error_sum - old_sum + new_sum;
                 const double candidate = candidate_sum / count + options.prior * (drift + new_drift - old_drift);

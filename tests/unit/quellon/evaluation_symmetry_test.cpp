@@ -25,7 +25,8 @@ std::string colour_flipped(const std::string& fen) {
     std::istringstream ranks(placement);
     for (std::string rank; std::getline(ranks, rank, '/');) flipped = rank + (flipped.empty() ? "" : "/") + flipped;
     const auto swap_case = [](std::string text) {
-        for (char& ch : text) ch = std::isupper(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : char(std::toupper(ch));
+        for (char& ch : text)
+            ch = std::isupper(static_cast<unsigned char>(ch)) ? char(std::tolower(ch)) : char(std::toupper(ch));
         return text;
     };
     std::string rights = swap_case(castling);

@@ -63,7 +63,8 @@ TEST(Texel, ScoresSharedOutOverThreadsKeepEachPositionsPlace) {
     // The pawn ending with Black to move is scored from White's side as the others are.
     EXPECT_GT(alone[1], 0);
     EXPECT_LT(alone[2], 0);
-    for (const int threads : {2, 3, 8}) EXPECT_EQ(white_scores(positions, EVALUATION_PARAMETERS, threads), alone) << threads;
+    for (const int threads : {2, 3, 8})
+        EXPECT_EQ(white_scores(positions, EVALUATION_PARAMETERS, threads), alone) << threads;
     EXPECT_TRUE(white_scores({}, EVALUATION_PARAMETERS, 4).empty());
 }
 
@@ -107,8 +108,8 @@ TEST(Texel, PlacementTuningKeepsTheTrueErrorOfItsResult) {
     options.prior = 0;
     options.threads = 2;
     double reported = 0;
-    const EvaluationWeights tuned = tune(positions, EVALUATION_PARAMETERS, 1.0, options,
-                                         [&](const TuneProgress& p) { reported = p.error; });
+    const EvaluationWeights tuned =
+        tune(positions, EVALUATION_PARAMETERS, 1.0, options, [&](const TuneProgress& p) { reported = p.error; });
     const double true_error = mean_squared_error(white_scores(positions, tuned), results, 1.0);
     EXPECT_NEAR(reported, true_error, 1e-12);
     EXPECT_LT(true_error, mean_squared_error(white_scores(positions, EVALUATION_PARAMETERS), results, 1.0));

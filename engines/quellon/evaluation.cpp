@@ -189,6 +189,10 @@ private:
                     ++king_attackers_[them];
                     king_attack_units_[them] += w_.king_attack_weight[t] * popcount(attacks & king_zone_[them]);
                 }
+                if (t == BISHOP) {
+                    const Bitboard colour = (LIGHT_SQUARES & square_bb(s)) ? LIGHT_SQUARES : ~LIGHT_SQUARES;
+                    p += w_.bishop_pawns_on_colour * popcount(our_pawns & colour);
+                }
                 if (t == KNIGHT || t == BISHOP) {
                     const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
                     if (our_pawns & in_front) p += w_.minor_behind_pawn;
@@ -261,6 +265,13 @@ private:
         p += w_.threat_by_rook * popcount(b_.pieces(them, QUEEN) & attacked_by_[c][ROOK]);
         p += w_.hanging * popcount(their_pieces & attacked_[c] & ~attacked_[them]);
         p += w_.hanging_pawn * popcount(b_.pieces(them, PAWN) & attacked_[c] & ~attacked_[them]);
+        // Pushes to empty squares that no enemy pawn attacks and that we hold at least as well.
+        const Bitboard empty = ~b_.occupied();
+        const Bitboard ours = b_.pieces(c, PAWN);
+        Bitboard pushes = (c == WHITE ? shift<NORTH>(ours) : shift<SOUTH>(ours)) & empty;
+        pushes |= (c == WHITE ? shift<NORTH>(pushes & rank_bb(2)) : shift<SOUTH>(pushes & rank_bb(5))) & empty;
+        pushes &= ~attacked_by_[them][PAWN] & (attacked_[c] | ~attacked_[them]);
+        p += w_.pawn_push_threat * popcount(pawn_attack_span(c, pushes) & their_pieces);
         return p;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The weights Quellon's evaluation plays with (evaluation_weights.h says what each one means).
 // Written by tools/quellon_tuner; tune again rather than edit by hand.
-// Hand-set values, before any tuning.
+// Tuned on 125555 positions, K 0.858: error 0.108009 before, 0.104297 after.
 
 #include "engines/quellon/evaluation_weights.h"
 
@@ -9,7 +9,7 @@ namespace kx::quellon {
 
 // clang-format off
 inline constexpr EvaluationWeights EVALUATION_PARAMETERS = {
-    .material = {{85, 110}, {325, 300}, {340, 320}, {470, 530}, {960, 980}, {0, 0}},
+    .material = {{78, 92}, {323, 299}, {341, 323}, {471, 533}, {961, 982}, {0, 0}},
     .placement_mg = {
         {
                0,    0,    0,    0,    0,    0,    0,    0,
@@ -134,32 +134,34 @@ inline constexpr EvaluationWeights EVALUATION_PARAMETERS = {
              -50,  -35,  -25,  -20,  -20,  -25,  -35,  -50,
         },
     },
-    .mobility = {{0, 0}, {4, 4}, {5, 5}, {2, 4}, {1, 2}, {0, 0}},
-    .doubled_pawn = {-10, -20},
-    .isolated_pawn = {-10, -14},
-    .backward_pawn = {-6, -8},
-    .connected_pawn_by_rank = {{0, 0}, {3, 2}, {5, 4}, {8, 8}, {14, 14}, {22, 28}, {30, 45}, {0, 0}},
-    .passed_pawn_by_rank = {{0, 0}, {2, 8}, {6, 14}, {14, 26}, {28, 46}, {48, 78}, {72, 118}, {0, 0}},
-    .passed_king_distance = 5,
-    .rook_open_file = {22, 8},
-    .rook_half_open_file = {10, 6},
+    .mobility = {{0, 0}, {4, 2}, {4, 7}, {3, 11}, {4, 4}, {0, 0}},
+    .doubled_pawn = {-9, -18},
+    .isolated_pawn = {-6, -13},
+    .backward_pawn = {-7, -11},
+    .connected_pawn_by_rank = {{0, 0}, {-2, 4}, {6, 5}, {9, 6}, {11, 4}, {22, 27}, {30, 44}, {0, 0}},
+    .passed_pawn_by_rank = {{0, 0}, {2, 9}, {5, 13}, {11, 22}, {27, 41}, {48, 77}, {72, 117}, {0, 0}},
+    .passed_king_distance = 4,
+    .rook_open_file = {23, 8},
+    .rook_half_open_file = {12, 10},
     .on_seventh_rank = {14, 24},
-    .bishop_pair = {30, 48},
+    .bishop_pair = {32, 50},
+    .bishop_pawns_on_colour = {-5, -13},
     .minor_behind_pawn = {8, 2},
-    .tempo = {12, 4},
-    .knight_outpost = {22, 12},
+    .tempo = {11, 2},
+    .knight_outpost = {22, 11},
     .bishop_outpost = {10, 5},
     .threat_by_pawn = {32, 26},
     .threat_by_minor = {22, 16},
     .threat_by_rook = {20, 12},
     .hanging = {14, 10},
-    .hanging_pawn = {3, 8},
-    .shield_missing = 16,
-    .shield_advanced = 8,
-    .open_file_at_king = 14,
-    .pawn_storm = {0, 0, 30, 18, 8},
-    .king_attack_weight = {0, 2, 2, 3, 5, 0},
-    .safe_check_weight = {0, 4, 3, 5, 4, 0},
+    .hanging_pawn = {5, 12},
+    .pawn_push_threat = {4, 1},
+    .shield_missing = 9,
+    .shield_advanced = 11,
+    .open_file_at_king = 12,
+    .pawn_storm = {0, 0, 29, 17, 7},
+    .king_attack_weight = {0, 4, 4, 3, 3, 0},
+    .safe_check_weight = {0, 5, 2, 6, 3, 0},
 };
 // clang-format on
 

@@ -45,6 +45,8 @@ struct EvaluationWeights {
     Pair rook_half_open_file;
     Pair on_seventh_rank;
     Pair bishop_pair;
+    // Per own pawn on the squares of a bishop's colour, for each bishop.
+    Pair bishop_pawns_on_colour;
     Pair minor_behind_pawn;
     Pair tempo;
     Pair knight_outpost;
@@ -54,6 +56,8 @@ struct EvaluationWeights {
     Pair threat_by_rook;
     Pair hanging;
     Pair hanging_pawn;
+    // Per piece of the other side that a safe pawn push of ours would attack.
+    Pair pawn_push_threat;
     // King safety, middlegame only.
     int shield_missing;
     int shield_advanced;

@@ -211,7 +211,6 @@ int Searcher::root_search(int alpha, int beta, int depth) {
         const std::uint64_t nodes_before = nodes_;
         arrival_[1] = continuation_key(board_, m);
         board_.make_move(m);
-        ++nodes_;
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
         int score;
         if (i == 0) {
@@ -272,6 +271,8 @@ void Searcher::check_limits() {
 }
 
 int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed) {
+    // Re-searches may still be asked for once the search has stopped; they must not count as nodes.
+    if (stopped_) return 0;
     if (depth <= 0) return quiescence(alpha, beta, ply, pv_node);
     pv_length_[ply] = 0;
     ++nodes_;
@@ -414,6 +415,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
 }
 
 int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
+    if (stopped_) return 0;
     pv_length_[ply] = 0;
     ++nodes_;
     if (nodes_ % CHECK_INTERVAL == 0 || limits_.nodes > 0) check_limits();

@@ -273,7 +273,7 @@ void Searcher::check_limits() {
 int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed) {
     // Re-searches may still be asked for once the search has stopped; they must not count as nodes.
     if (stopped_) return 0;
-    if (depth <= 0) return quiescence(alpha, beta, ply, pv_node);
+    if (depth <= 0) return quiescence(alpha, beta, ply, pv_node, true);
     pv_length_[ply] = 0;
     ++nodes_;
     if (nodes_ % CHECK_INTERVAL == 0 || limits_.nodes > 0) check_limits();
@@ -414,7 +414,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     return best_score;
 }
 
-int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
+int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node, bool checks) {
     if (stopped_) return 0;
     pv_length_[ply] = 0;
     ++nodes_;
@@ -448,27 +448,52 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     if (in_check && moves.empty()) return mated_in(ply);
     const int original_alpha = alpha;
     Move best_move;
-    MovePicker picker(board_, moves);
-    for (Move m = picker.next(); !m.is_none(); m = picker.next()) {
-        if (!in_check) {
-            if (m.promotion_type() != QUEEN && stand_pat + captured_value(board_, m) + QUIESCENCE_DELTA <= alpha)
-                continue;
-            if (!see_at_least(board_, m, 0)) continue;
-        }
+    // Searches `m`; true when it refutes the node.
+    const auto try_move = [&](Move m) {
         board_.make_move(m);
         table_.prefetch(board_.key());
-        const int score = -quiescence(-beta, -alpha, ply + 1, pv_node);
+        const int score = -quiescence(-beta, -alpha, ply + 1, pv_node, false);
         board_.unmake_move();
-        if (stopped_) return 0;
+        if (stopped_) return true;
         if (score > best_score) {
             best_score = score;
             if (score > alpha) {
                 best_move = m;
                 if (pv_node) update_pv(ply, m);
-                if (score >= beta) break;
+                if (score >= beta) return true;
                 alpha = score;
             }
         }
+        return false;
+    };
+    MovePicker picker(board_, moves);
+    bool refuted = false;
+    for (Move m = picker.next(); !m.is_none() && !refuted; m = picker.next()) {
+        if (!in_check) {
+            if (m.promotion_type() != QUEEN && stand_pat + captured_value(board_, m) + QUIESCENCE_DELTA <= alpha)
+                continue;
+            if (!see_at_least(board_, m, 0)) continue;
+        }
+        refuted = try_move(m);
+    }
+    if (stopped_) return 0;
+    // On its first ply the quiescence search also tries the quiet moves that give check and lose nothing.
+    if (checks && !in_check && !refuted) {
+        const Color them = ~board_.side_to_move();
+        const Square king = board_.king_square(them);
+        const Bitboard occupied = board_.occupied();
+        const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
+        // By piece type: the squares it gives check from.
+        const Bitboard checking[6] = {
+            pawn_attacks(them, king), knight_attacks(king), diagonal, straight, diagonal | straight, 0};
+        for (const Move m : generate_legal(board_)) {
+            if (refuted) break;
+            if (m.kind() != MoveKind::NORMAL || is_capture(board_, m)) continue;
+            if (!(checking[type_of(board_.piece_on(m.from()))] & square_bb(m.to()))) continue;
+            if (!see_at_least(board_, m, 0)) continue;
+            refuted = try_move(m);
+        }
+        if (stopped_) return 0;
     }
     const Bound bound = best_score >= beta            ? Bound::LOWER
                         : best_score > original_alpha ? Bound::EXACT

@@ -1,9 +1,9 @@
 #pragma once
 // The search: iterative deepening over a principal-variation alpha-beta search with a quiescence
-// search at the leaves, the transposition table, null-move and late-move reductions, check
-// extensions (and singular ones at the deepest fixed depths) and a little pruning of hopeless quiet
-// moves near the leaves. A search limited only by depth plays at that depth's strength
-// (depth_strength.h).
+// search at the leaves (captures, and quiet checks on its first ply), the transposition table,
+// null-move and late-move reductions, check extensions (and singular ones at the deepest fixed
+// depths) and a little pruning of hopeless quiet moves near the leaves. A search limited only by depth plays at that
+// depth's strength (depth_strength.h).
 //
 // A Searcher belongs to the engine and is driven by one search thread at a time; the command
 // thread talks to a running search only through SearchSignals.
@@ -74,7 +74,8 @@ private:
     int choose_at_depth_strength(int depth, int best_score);
     int root_search(int alpha, int beta, int depth);
     int search(int alpha, int beta, int depth, int ply, bool pv_node, bool null_allowed);
-    int quiescence(int alpha, int beta, int ply, bool pv_node);
+    // `checks`: whether quiet moves that give check are tried too (the first ply past the leaves).
+    int quiescence(int alpha, int beta, int ply, bool pv_node, bool checks);
     [[nodiscard]] bool is_draw(int ply) const;
     [[nodiscard]] Continuation continuation(int ply) const {
         return {arrival_[ply], ply >= 1 ? arrival_[ply - 1] : NO_CONTINUATION};

@@ -171,6 +171,16 @@ TEST_F(QuellonUci, FindsMatesAndScoresThemAsMates) {
     }
 }
 
+// One ply deep (a node limit of 1 ends the search after its first iteration), taking the knight
+// lets the rook mate on e1 with a quiet move past the leaves: the quiescence search must see it.
+TEST_F(QuellonUci, TheFirstPlyPastTheLeavesSeesQuietChecks) {
+    const std::string fen = "4r1k1/3n1ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1";
+    const auto lines = search("position fen " + fen, "go nodes 1");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(words_of(lines.back())[1], "d1d7") << lines.back();
+    expect_legal_bestmove(lines, fen);
+}
+
 // A lost side cannot save itself by going back to a position of the game: the other side need not
 // repeat. Only a third occurrence is a draw.
 TEST_F(QuellonUci, OnlyAThirdOccurrenceOfAGamePositionIsADraw) {

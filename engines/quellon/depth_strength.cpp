@@ -8,7 +8,7 @@ namespace kx::quellon {
 namespace {
 
 // By depth: chosen by playing each level's depth against opponents of its rating (bench/quellon_ladder.sh).
-constexpr std::array<int, 13> MARGIN_BY_DEPTH = {0, 480, 400, 400, 450, 385, 250, 70, 40, 0, 30, 0, 0};
+constexpr std::array<int, 13> MARGIN_BY_DEPTH = {0, 480, 370, 400, 450, 385, 250, 70, 40, 0, 30, 0, 0};
 
 }  // namespace
 

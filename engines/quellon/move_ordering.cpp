@@ -7,21 +7,6 @@ namespace kx::quellon {
 
 using namespace chess;
 
-namespace {
-
-// How much more a quiet move's record after the last two moves counts than its record anywhere:
-// at 1, 2 and 4 the Grandmaster search of the bench positions took 44.3, 39.8 and 42.5 M nodes.
-constexpr int CONTINUATION_WEIGHT = 2;
-
-}  // namespace
-
-bool is_capture(const Board& board, Move m) {
-    return m.kind() == MoveKind::EN_PASSANT ||
-           (m.kind() != MoveKind::CASTLING && board.piece_on(m.to()) != NO_PIECE);
-}
-
-bool is_tactical(const Board& board, Move m) { return is_capture(board, m) || m.promotion_type() == QUEEN; }
-
 int captured_value(const Board& board, Move m) {
     if (m.kind() == MoveKind::EN_PASSANT) return PIECE_VALUE[PAWN];
     if (m.kind() == MoveKind::CASTLING) return 0;
@@ -83,14 +68,6 @@ void History::update(std::int16_t& entry, int bonus) {
     entry = std::int16_t(entry + bonus - entry * std::abs(bonus) / MAX_HISTORY);
 }
 
-int History::quiet_score(const Board& board, Move m, Continuation before) const {
-    const ContinuationKey key = continuation_key(board, m);
-    int score = quiet_score(board.side_to_move(), m);
-    if (before.one_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.one_back)[key];
-    if (before.two_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.two_back)[key];
-    return score;
-}
-
 void History::reward(const Board& board, Move best, const Move* tried, int tried_count, int depth, int ply,
                      Continuation before) {
     const Color side = board.side_to_move();
@@ -134,7 +111,7 @@ int capture_order(const Board& board, Move m) {
 }  // namespace
 
 void MovePicker::add(Move m, int score, bool tactical) {
-    moves_[count_] = m;
+    moves_[count_] = m.raw();
     scores_[count_] = score;
     tactical_[count_] = tactical;
     ++count_;
@@ -144,6 +121,7 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
                        Continuation before) {
     const Move killer0 = history.killer(ply, 0), killer1 = history.killer(ply, 1);
     const Move counter = history.counter_move(board);
+    const History::QuietScores quiet_score = history.quiet_scores(board.side_to_move(), before);
     for (const Move m : moves) {
         const bool tactical = is_tactical(board, m);
         int score;
@@ -160,7 +138,7 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
         else if (m == counter)
             score = KILLER;
         else
-            score = history.quiet_score(board, m, before);
+            score = quiet_score(board, m);
         add(m, score, tactical);
     }
 }
@@ -184,7 +162,7 @@ Move MovePicker::next() {
     std::swap(tactical_[best], tactical_[next_]);
     last_score_ = scores_[next_];
     last_tactical_ = tactical_[next_];
-    return moves_[next_++];
+    return Move::from_raw(moves_[next_++]);
 }
 
 }  // namespace kx::quellon

@@ -1,7 +1,13 @@
 #include "engines/quellon/move_ordering.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kx::quellon {
 
@@ -108,7 +114,35 @@ int capture_order(const Board& board, Move m) {
     return score;
 }
 
+// The first of the highest scores in [from, to). Precondition: from < to, and the scores beyond `to`
+// are padded with INT_MIN up to the next group of four.
+int first_highest(const int* scores, int from, int to) {
+#if defined(__SSE2__)
+    // By four at a time: the highest score first, then the first place that holds it.
+    const auto group = [scores](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + i)); };
+    const auto max = [](__m128i a, __m128i b) {
+        const __m128i greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    };
+    __m128i highest = group(from);
+    for (int i = from + 4; i < to; i += 4) highest = max(highest, group(i));
+    highest = max(highest, _mm_shuffle_epi32(highest, _MM_SHUFFLE(1, 0, 3, 2)));
+    highest = max(highest, _mm_shuffle_epi32(highest, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (int i = from;; i += 4) {
+        const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(group(i), highest)));
+        if (found) return i + std::countr_zero(unsigned(found));
+    }
+#else
+    int best = from;
+    for (int i = from + 1; i < to; ++i)
+        if (scores[i] > scores[best]) best = i;
+    return best;
+#endif
+}
+
 }  // namespace
+
+void MovePicker::pad() { std::fill_n(scores_.begin() + count_, SCORE_PADDING, INT_MIN); }
 
 void MovePicker::add(Move m, int score, bool tactical) {
     moves_[count_] = m.raw();
@@ -141,6 +175,7 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
             score = quiet_score(board, m);
         add(m, score, tactical);
     }
+    pad();
 }
 
 MovePicker::MovePicker(const Board& board, const MoveList& moves) {
@@ -150,13 +185,12 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves) {
         if (!tactical && !evasions) continue;
         add(m, tactical ? GOOD_CAPTURE + capture_order(board, m) : 0, tactical);
     }
+    pad();
 }
 
 Move MovePicker::next() {
     if (next_ >= count_) return Move();
-    int best = next_;
-    for (int i = next_ + 1; i < count_; ++i)
-        if (scores_[i] > scores_[best]) best = i;
+    const int best = first_highest(scores_.data(), next_, count_);
     std::swap(moves_[best], moves_[next_]);
     std::swap(scores_[best], scores_[next_]);
     std::swap(tactical_[best], tactical_[next_]);

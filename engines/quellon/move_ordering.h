@@ -136,11 +136,15 @@ private:
     static constexpr int KILLER = 1 << 27;
     static constexpr int BAD_CAPTURE = -(1 << 28);
 
+    // The scan for the best score reads groups of four, also beyond the last move.
+    static constexpr int SCORE_PADDING = 3;
+
     void add(chess::Move m, int score, bool tactical);
+    void pad();
 
     // Raw, since an array of Move would be zeroed with every picker.
     std::array<std::uint16_t, chess::MoveList::CAPACITY> moves_;
-    std::array<int, chess::MoveList::CAPACITY> scores_;
+    std::array<int, chess::MoveList::CAPACITY + SCORE_PADDING> scores_;
     std::array<bool, chess::MoveList::CAPACITY> tactical_;
     int count_ = 0;
     int next_ = 0;

@@ -55,14 +55,14 @@ int centre_distance(Square s) {
 class Evaluator {
 public:
     Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache)
-        : b_(board), w_(weights), pawn_cache_(pawn_cache) {
+        : b_(board), w_(weights), a_(detail::attack_tables()), pawn_cache_(pawn_cache) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
             // The king's square, its neighbours, and the squares in front of those.
-            const Bitboard around = king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
+            const Bitboard around = a_.king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
             king_zone_[c] = around | (c == WHITE ? shift<NORTH>(around) : shift<SOUTH>(around));
             attacked_by_[c][PAWN] = pawn_attacks_[c];
-            attacked_by_[c][KING] = king_attacks(b_.king_square(c));
+            attacked_by_[c][KING] = a_.king_attacks(b_.king_square(c));
             attacked_[c] = pawn_attacks_[c] | attacked_by_[c][KING];
         }
     }
@@ -125,7 +125,7 @@ private:
             const Bitboard ahead = forward_ranks(c, s);
             const Bitboard neighbours = adjacent_files(file);
             if (ours & file_bb(file) & ahead) p += w_.doubled_pawn;
-            const bool supported = (pawn_attacks(them, s) & ours) != 0;
+            const bool supported = (a_.pawn_attacks(them, s) & ours) != 0;
             const bool phalanx = (neighbours & rank_bb(rank_of(s)) & ours) != 0;
             if (!(ours & neighbours))
                 p += w_.isolated_pawn;
@@ -172,40 +172,47 @@ private:
     int non_pawn_count(Color c) const { return popcount(b_.pieces(c) & ~b_.pieces(PAWN) & ~b_.pieces(KING)); }
 
     Pair pieces(Color c) {
+        return pieces_of<KNIGHT>(c) + pieces_of<BISHOP>(c) + pieces_of<ROOK>(c) + pieces_of<QUEEN>(c);
+    }
+
+    // One type at a time, so that each type's terms are chosen when compiling.
+    template <PieceType T>
+    Pair pieces_of(Color c) {
         const Color them = ~c;
         const Bitboard occupied = b_.occupied();
         const Bitboard safe = ~b_.pieces(c) & ~pawn_attacks_[them];
         const Bitboard their_pawns = b_.pieces(them, PAWN), our_pawns = b_.pieces(c, PAWN);
         Pair p;
-        for (int t = KNIGHT; t <= QUEEN; ++t) {
-            Bitboard bb = b_.pieces(c, PieceType(t));
-            while (bb) {
-                const Square s = pop_lsb(bb);
-                const Bitboard attacks = piece_attacks(PieceType(t), s, occupied);
-                attacked_by_[c][t] |= attacks;
-                attacked_[c] |= attacks;
-                p += w_.mobility[t] * (popcount(attacks & safe) - MOBILITY_CENTRE[t]);
-                if (attacks & king_zone_[them]) {
-                    ++king_attackers_[them];
-                    king_attack_units_[them] += w_.king_attack_weight[t] * popcount(attacks & king_zone_[them]);
-                }
-                if (t == KNIGHT || t == BISHOP) {
-                    const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
-                    if (our_pawns & in_front) p += w_.minor_behind_pawn;
-                    // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
-                    const int rank = relative_rank(c, s);
-                    if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
-                        !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
-                        p += t == KNIGHT ? w_.knight_outpost : w_.bishop_outpost;
-                } else if (relative_rank(c, s) == 6 &&
-                           ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) ||
-                            relative_rank(c, b_.king_square(them)) == 7)) {
-                    p += w_.on_seventh_rank;
-                }
-                if (t == ROOK && !(our_pawns & file_bb(file_of(s))))
+        Bitboard attacked = 0;
+        Bitboard bb = b_.pieces(c, T);
+        while (bb) {
+            const Square s = pop_lsb(bb);
+            const Bitboard attacks = a_.piece_attacks(T, s, occupied);
+            attacked |= attacks;
+            p += w_.mobility[T] * (popcount(attacks & safe) - MOBILITY_CENTRE[T]);
+            if (attacks & king_zone_[them]) {
+                ++king_attackers_[them];
+                king_attack_units_[them] += w_.king_attack_weight[T] * popcount(attacks & king_zone_[them]);
+            }
+            if constexpr (T == KNIGHT || T == BISHOP) {
+                const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
+                if (our_pawns & in_front) p += w_.minor_behind_pawn;
+                // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
+                const int rank = relative_rank(c, s);
+                if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
+                    !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
+                    p += T == KNIGHT ? w_.knight_outpost : w_.bishop_outpost;
+            } else if (relative_rank(c, s) == 6 &&
+                       ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) || relative_rank(c, b_.king_square(them)) == 7)) {
+                p += w_.on_seventh_rank;
+            }
+            if constexpr (T == ROOK) {
+                if (!(our_pawns & file_bb(file_of(s))))
                     p += (their_pawns & file_bb(file_of(s))) ? w_.rook_half_open_file : w_.rook_open_file;
             }
         }
+        attacked_by_[c][T] = attacked;
+        attacked_[c] |= attacked;
         return p;
     }
 
@@ -239,9 +246,9 @@ private:
         // Checks the other side can give on squares we do not guard.
         const Bitboard occupied = b_.occupied();
         const Bitboard safe = ~attacked_[c] & ~b_.pieces(them);
-        const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
+        const Bitboard diagonal = a_.bishop_attacks(king, occupied), straight = a_.rook_attacks(king, occupied);
         int units = king_attack_units_[c];
-        units += w_.safe_check_weight[KNIGHT] * popcount(knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
+        units += w_.safe_check_weight[KNIGHT] * popcount(a_.knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
         units += w_.safe_check_weight[BISHOP] * popcount(diagonal & attacked_by_[them][BISHOP] & safe);
         units += w_.safe_check_weight[ROOK] * popcount(straight & attacked_by_[them][ROOK] & safe);
         units += w_.safe_check_weight[QUEEN] * popcount((diagonal | straight) & attacked_by_[them][QUEEN] & safe);
@@ -322,12 +329,15 @@ private:
 
     const Board& b_;
     const EvaluationWeights& w_;
+    const detail::AttackTables& a_;
     PawnCache* pawn_cache_;
     PawnCache::Entry own_structure_;
-    Bitboard pawn_attacks_[2]{};
-    Bitboard attacked_by_[2][6]{};
-    Bitboard attacked_[2]{};
-    Bitboard king_zone_[2]{};
+    // Written in full before they are read: the constructor sets the pawns' and kings' attacks,
+    // pieces() the others'.
+    Bitboard pawn_attacks_[2];
+    Bitboard attacked_by_[2][6];
+    Bitboard attacked_[2];
+    Bitboard king_zone_[2];
     int king_attackers_[2]{};
     int king_attack_units_[2]{};
 };

@@ -92,10 +92,12 @@ private:
         Pair p;
         for (int t = PAWN; t <= KING; ++t) {
             Bitboard bb = b_.pieces(c, PieceType(t));
-            phase += PHASE_WEIGHT[t] * popcount(bb);
+            const int count = popcount(bb);
+            phase += PHASE_WEIGHT[t] * count;
+            p += w_.material[t] * count;
             while (bb) {
                 const int s = placement_square(c, pop_lsb(bb));
-                p += w_.material[t] + Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
+                p += Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
             }
         }
         if (popcount(b_.pieces(c, BISHOP)) >= 2) p += w_.bishop_pair;

@@ -70,12 +70,12 @@ public:
     int run() {
         int phase = 0;
         Pair side[2];
-        const PawnCache::Entry& structure = pawn_structure();
+        PawnCache::Entry& structure = pawn_structure();
         for (const Color c : {WHITE, BLACK})
             side[c] = material_and_placement(c, phase) + structure.structure[c] + passed_pawns(c, structure.passed[c]) +
                       pieces(c);
         // Both sides' attacks are known from here on.
-        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
+        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c, structure) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
         total += b_.side_to_move() == WHITE ? w_.tempo : w_.tempo * -1;
         phase = std::min(phase, FULL_PHASE);
@@ -104,13 +104,16 @@ private:
         return p;
     }
 
-    const PawnCache::Entry& pawn_structure() {
+    PawnCache::Entry& pawn_structure() {
         const Bitboard white = b_.pieces(WHITE, PAWN), black = b_.pieces(BLACK, PAWN);
         PawnCache::Entry& entry = pawn_cache_ ? pawn_cache_->slot(white, black) : own_structure_;
         if (pawn_cache_ && entry.white == white && entry.black == black) return entry;
         entry.white = white;
         entry.black = black;
-        for (const Color c : {WHITE, BLACK}) entry.structure[c] = pawns(c, entry.passed[c]);
+        for (const Color c : {WHITE, BLACK}) {
+            entry.structure[c] = pawns(c, entry.passed[c]);
+            entry.shelter_king[c] = NO_SQUARE;
+        }
         return entry;
     }
 
@@ -218,10 +221,9 @@ private:
         return p;
     }
 
-    // The pawns in front of the king, and the pieces bearing on the squares around it.
-    Pair king_safety(Color c) const {
+    // The pawns in front of a king on `king`, and the enemy pawns marching on it: a penalty.
+    int pawn_shelter(Color c, Square king) const {
         const Color them = ~c;
-        const Square king = b_.king_square(c);
         const Bitboard ahead = forward_ranks(c, king);
         int penalty = 0;
         for (int file = std::max(0, file_of(king) - 1); file <= std::min(7, file_of(king) + 1); ++file) {
@@ -245,6 +247,19 @@ private:
                 if (distance_to_king <= 4) penalty += w_.pawn_storm[distance_to_king];
             }
         }
+        return penalty;
+    }
+
+    // The pawns in front of the king, and the pieces bearing on the squares around it.
+    Pair king_safety(Color c, PawnCache::Entry& pawns) const {
+        const Color them = ~c;
+        const Square king = b_.king_square(c);
+        // Kings move seldom: the shelter is kept with the pawns for the square it was found for.
+        if (pawns.shelter_king[c] != king) {
+            pawns.shelter_king[c] = king;
+            pawns.shelter[c] = pawn_shelter(c, king);
+        }
+        int penalty = pawns.shelter[c];
         // Checks the other side can give on squares we do not guard.
         const Bitboard occupied = b_.occupied();
         const Bitboard safe = ~attacked_[c] & ~b_.pieces(them);

@@ -12,8 +12,9 @@
 namespace kx::quellon {
 
 // The pawn-structure terms by the placement of the pawns, which seldom change between the positions
-// of a search. Entries hold both sides' pawns, so that a found entry is always the right one. One per
-// search thread; filled with EVALUATION_PARAMETERS only.
+// of a search, and each king's pawn shelter for the square it last stood on with them. Entries hold
+// both sides' pawns, so that a found entry is always the right one. One per search thread; filled
+// with EVALUATION_PARAMETERS only.
 class PawnCache {
 public:
     struct Entry {
@@ -21,6 +22,9 @@ public:
         chess::Bitboard black = ~chess::Bitboard(0);
         Pair structure[2];
         chess::Bitboard passed[2] = {};
+        // The shelter penalty of each side's king on shelter_king; NO_SQUARE when none is known.
+        chess::Square shelter_king[2] = {chess::NO_SQUARE, chess::NO_SQUARE};
+        int shelter[2] = {};
     };
 
     explicit PawnCache(std::size_t entries = DEFAULT_ENTRIES);

@@ -37,9 +37,9 @@ private:
 };
 
 // Where the placement tables, written from White's side with a8 first, hold the entry for a piece
-// of colour `c` on `s`.
+// of colour `c` on `s`: White's square mirrored by rank, Black's as it is.
 [[nodiscard]] constexpr int placement_square(chess::Color c, chess::Square s) {
-    return chess::relative_square(c, s) ^ 56;
+    return s ^ (c == chess::WHITE ? 56 : 0);
 }
 
 // Centipawns from the view of the side to move. Precondition: one king per side.

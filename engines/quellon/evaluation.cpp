@@ -176,17 +176,28 @@ private:
 
     int non_pawn_count(Color c) const { return popcount(b_.pieces(c) & ~b_.pieces(PAWN) & ~b_.pieces(KING)); }
 
+    // What the terms of every piece type of a side read.
+    struct PieceSurroundings {
+        Bitboard occupied;
+        Bitboard safe;  // for mobility
+        Bitboard our_pawns;
+        Bitboard their_pawns;
+    };
+
     Pair pieces(Color c) {
-        return pieces_of<KNIGHT>(c) + pieces_of<BISHOP>(c) + pieces_of<ROOK>(c) + pieces_of<QUEEN>(c);
+        const Color them = ~c;
+        const PieceSurroundings around{b_.occupied(), ~b_.pieces(c) & ~pawn_attacks_[them], b_.pieces(c, PAWN),
+                                       b_.pieces(them, PAWN)};
+        return pieces_of<KNIGHT>(c, around) + pieces_of<BISHOP>(c, around) + pieces_of<ROOK>(c, around) +
+               pieces_of<QUEEN>(c, around);
     }
 
     // One type at a time, so that each type's terms are chosen when compiling.
     template <PieceType T>
-    Pair pieces_of(Color c) {
+    Pair pieces_of(Color c, const PieceSurroundings& around) {
         const Color them = ~c;
-        const Bitboard occupied = b_.occupied();
-        const Bitboard safe = ~b_.pieces(c) & ~pawn_attacks_[them];
-        const Bitboard their_pawns = b_.pieces(them, PAWN), our_pawns = b_.pieces(c, PAWN);
+        const Bitboard occupied = around.occupied, safe = around.safe;
+        const Bitboard their_pawns = around.their_pawns, our_pawns = around.our_pawns;
         Pair p;
         Bitboard attacked = 0;
         Bitboard bb = b_.pieces(c, T);

@@ -89,18 +89,24 @@ public:
 
 private:
     Pair material_and_placement(Color c, int& phase) const {
-        Pair p;
-        for (int t = PAWN; t <= KING; ++t) {
-            Bitboard bb = b_.pieces(c, PieceType(t));
-            const int count = popcount(bb);
-            phase += PHASE_WEIGHT[t] * count;
-            p += w_.material[t] * count;
-            while (bb) {
-                const int s = placement_square(c, pop_lsb(bb));
-                p += Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
-            }
-        }
+        Pair p = material_and_placement_of<PAWN>(c, phase) + material_and_placement_of<KNIGHT>(c, phase) +
+                 material_and_placement_of<BISHOP>(c, phase) + material_and_placement_of<ROOK>(c, phase) +
+                 material_and_placement_of<QUEEN>(c, phase) + material_and_placement_of<KING>(c, phase);
         if (popcount(b_.pieces(c, BISHOP)) >= 2) p += w_.bishop_pair;
+        return p;
+    }
+
+    // A type at a time, with its weights found when compiling.
+    template <PieceType T>
+    Pair material_and_placement_of(Color c, int& phase) const {
+        Bitboard bb = b_.pieces(c, T);
+        const int count = popcount(bb);
+        phase += PHASE_WEIGHT[T] * count;
+        Pair p = w_.material[T] * count;
+        while (bb) {
+            const int s = placement_square(c, pop_lsb(bb));
+            p += Pair{w_.placement_mg[T][s], w_.placement_eg[T][s]};
+        }
         return p;
     }
 

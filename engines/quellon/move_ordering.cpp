@@ -20,6 +20,33 @@ int captured_value(const Board& board, Move m) {
     return victim == NO_PIECE ? 0 : PIECE_VALUE[type_of(victim)];
 }
 
+bool gives_check(const Board& board, Move m) {
+    const detail::AttackTables& a = detail::attack_tables();
+    const Color us = board.side_to_move();
+    const Square from = m.from(), to = m.to(), king = board.king_square(~us);
+    const PieceType moved = m.kind() == MoveKind::PROMOTION ? m.promotion_type() : type_of(board.piece_on(from));
+    Bitboard occupied = (board.occupied() ^ square_bb(from)) | square_bb(to);
+    Bitboard rooks = board.pieces(us, ROOK);
+    if (m.kind() == MoveKind::EN_PASSANT) occupied ^= square_bb(Square(to ^ 8));
+    if (m.kind() == MoveKind::CASTLING) {
+        const bool king_side = file_of(to) == 6;
+        const int rank = rank_of(to);
+        const Bitboard rook_move =
+            square_bb(make_square(king_side ? 7 : 0, rank)) | square_bb(make_square(king_side ? 5 : 3, rank));
+        occupied ^= rook_move;
+        rooks ^= rook_move;
+    }
+    // Our pieces of a type as they would stand.
+    const auto ours = [&](PieceType t, Bitboard before) {
+        return (before & ~square_bb(from)) | (t == moved ? square_bb(to) : 0);
+    };
+    const Bitboard queens = ours(QUEEN, board.pieces(us, QUEEN));
+    return (a.pawn_attacks(~us, king) & ours(PAWN, board.pieces(us, PAWN))) ||
+           (a.knight_attacks(king) & ours(KNIGHT, board.pieces(us, KNIGHT))) ||
+           (a.bishop_attacks(king, occupied) & (ours(BISHOP, board.pieces(us, BISHOP)) | queens)) ||
+           (a.rook_attacks(king, occupied) & (ours(ROOK, rooks) | queens));
+}
+
 bool see_at_least(const Board& board, Move m, int threshold) {
     if (m.kind() == MoveKind::CASTLING) return threshold <= 0;
     const Square from = m.from(), to = m.to();

@@ -26,6 +26,10 @@ namespace kx::quellon {
 // The value of the captured piece (a pawn for en passant), 0 for a quiet move.
 [[nodiscard]] int captured_value(const chess::Board& board, chess::Move m);
 
+// Whether making `m` would put the other side in check, found without making it: the test of
+// Board::in_check on the pieces as they would stand. Precondition: `m` is legal on `board`.
+[[nodiscard]] bool gives_check(const chess::Board& board, chess::Move m);
+
 // True when the exchange that `m` starts on its target square gains at least `threshold`
 // centipawns for the side to move, both sides capturing with their least valuable piece.
 [[nodiscard]] bool see_at_least(const chess::Board& board, chess::Move m, int threshold);

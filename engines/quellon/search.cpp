@@ -352,21 +352,21 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
                 return singular_beta;  // more than one move beats beta: this node will fail high
         }
 
+        // Quiet moves near the leaves that cannot raise alpha are left out unless they give check,
+        // which is found without making them: most are never worth making.
+        if (prunable && !tactical && depth <= FUTILITY_DEPTH) {
+            const int late_limit = 3 + depth * depth * (improving ? 2 : 1);
+            const bool futile = static_eval + FUTILITY_MARGIN * (depth + 1) <= alpha;
+            if (((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) && !gives_check(board_, m))
+                continue;
+        }
         arrival_[ply + 1] = continuation_key(board_, m);
         board_.make_move(m);
         table_.prefetch(board_.key());
-        const bool gives_check = board_.in_check();
-        if (prunable && !tactical && !gives_check && depth <= FUTILITY_DEPTH) {
-            const int late_limit = 3 + depth * depth * (improving ? 2 : 1);
-            const bool futile = static_eval + FUTILITY_MARGIN * (depth + 1) <= alpha;
-            if ((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) {
-                board_.unmake_move();
-                continue;
-            }
-        }
+        const bool checks = board_.in_check();
         ++move_count;
         // Checks are searched one ply deeper, within reason.
-        const int extension = gives_check && ply < 2 * root_depth_ ? 1 : singular_extension;
+        const int extension = checks && ply < 2 * root_depth_ ? 1 : singular_extension;
         const int new_depth = depth - 1 + extension;
 
         int score;
@@ -374,7 +374,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             score = -search(-beta, -alpha, new_depth, ply + 1, pv_node, true);
         } else {
             int reduction = 0;
-            if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !gives_check && !in_check) {
+            if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !checks && !in_check) {
                 reduction = full_width_ ? 0 : REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)];
                 if (pv_node) --reduction;
                 if (!improving) ++reduction;

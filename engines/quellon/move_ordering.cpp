@@ -20,7 +20,11 @@ int captured_value(const Board& board, Move m) {
     return victim == NO_PIECE ? 0 : PIECE_VALUE[type_of(victim)];
 }
 
-bool gives_check(const Board& board, Move m) {
+namespace {
+
+// The check test on the pieces as they would stand, for the moves that move two pieces, empty
+// another square or change the piece.
+bool gives_check_when_made(const Board& board, Move m) {
     const detail::AttackTables& a = detail::attack_tables();
     const Color us = board.side_to_move();
     const Square from = m.from(), to = m.to(), king = board.king_square(~us);
@@ -45,6 +49,37 @@ bool gives_check(const Board& board, Move m) {
            (a.knight_attacks(king) & ours(KNIGHT, board.pieces(us, KNIGHT))) ||
            (a.bishop_attacks(king, occupied) & (ours(BISHOP, board.pieces(us, BISHOP)) | queens)) ||
            (a.rook_attacks(king, occupied) & (ours(ROOK, rooks) | queens));
+}
+
+}  // namespace
+
+CheckTest::CheckTest(const Board& board) : board_(board), king_(board.king_square(~board.side_to_move())) {
+    const detail::AttackTables& a = detail::attack_tables();
+    const Color us = board.side_to_move();
+    const Bitboard occupied = board.occupied();
+    checks_from_[PAWN] = a.pawn_attacks(~us, king_);
+    checks_from_[KNIGHT] = a.knight_attacks(king_);
+    checks_from_[BISHOP] = a.bishop_attacks(king_, occupied);
+    checks_from_[ROOK] = a.rook_attacks(king_, occupied);
+    checks_from_[QUEEN] = checks_from_[BISHOP] | checks_from_[ROOK];
+    checks_from_[KING] = 0;
+    uncovering_ = 0;
+    const Bitboard queens = board.pieces(us, QUEEN);
+    Bitboard snipers = (a.rook_attacks(king_, 0) & (board.pieces(us, ROOK) | queens)) |
+                       (a.bishop_attacks(king_, 0) & (board.pieces(us, BISHOP) | queens));
+    while (snipers) {
+        const Bitboard between = a.between_bb(king_, pop_lsb(snipers)) & occupied;
+        if (between && !more_than_one(between)) uncovering_ |= between & board.pieces(us);
+    }
+}
+
+bool CheckTest::gives_check(Move m) const {
+    if (m.kind() != MoveKind::NORMAL) return gives_check_when_made(board_, m);
+    const Square from = m.from(), to = m.to();
+    // The squares found before the move hold for the moved piece too: a slider that came along the
+    // line it now checks on would have been giving check already.
+    if (checks_from_[type_of(board_.piece_on(from))] & square_bb(to)) return true;
+    return (uncovering_ & square_bb(from)) && !(detail::attack_tables().line_bb(king_, from) & square_bb(to));
 }
 
 bool see_at_least(const Board& board, Move m, int threshold) {

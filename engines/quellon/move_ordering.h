@@ -26,9 +26,21 @@ namespace kx::quellon {
 // The value of the captured piece (a pawn for en passant), 0 for a quiet move.
 [[nodiscard]] int captured_value(const chess::Board& board, chess::Move m);
 
-// Whether making `m` would put the other side in check, found without making it: the test of
-// Board::in_check on the pieces as they would stand. Precondition: `m` is legal on `board`.
-[[nodiscard]] bool gives_check(const chess::Board& board, chess::Move m);
+// Whether moves would put the other side in check, found without making them, with what all moves
+// of the position share looked up once: the squares each piece type checks from, and our pieces
+// whose leaving uncovers one of our sliders.
+class CheckTest {
+public:
+    explicit CheckTest(const chess::Board& board);
+    // The same as Board::in_check after making `m`. Precondition: `m` is legal on the board.
+    [[nodiscard]] bool gives_check(chess::Move m) const;
+
+private:
+    const chess::Board& board_;
+    chess::Square king_;
+    std::array<chess::Bitboard, chess::KING + 1> checks_from_;
+    chess::Bitboard uncovering_;
+};
 
 // True when the exchange that `m` starts on its target square gains at least `threshold`
 // centipawns for the side to move, both sides capturing with their least valuable piece.

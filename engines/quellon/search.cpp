@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/chess/uci_move.h"
 #include "engines/quellon/depth_strength.h"
@@ -330,6 +331,9 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     Move quiets_tried[64];
     int quiet_count = 0;
     int move_count = 0;
+    // For the quiet moves that futility and late-move pruning may leave out.
+    std::optional<CheckTest> check_test;
+    if (!pv_node && !in_check && depth <= FUTILITY_DEPTH) check_test.emplace(board_);
 
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) {
         if (m == excluded) continue;
@@ -357,7 +361,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         if (prunable && !tactical && depth <= FUTILITY_DEPTH) {
             const int late_limit = 3 + depth * depth * (improving ? 2 : 1);
             const bool futile = static_eval + FUTILITY_MARGIN * (depth + 1) <= alpha;
-            if (((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) && !gives_check(board_, m))
+            if (((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) &&
+                !check_test->gives_check(m))
                 continue;
         }
         arrival_[ply + 1] = continuation_key(board_, m);

@@ -23,7 +23,7 @@ const char* const GIVES_CHECK_STARTS[] = {
 };
 
 // For every legal move of the positions of random games: the same as making it and asking.
-TEST(GivesCheck, AgreesWithMakingTheMove) {
+TEST(CheckTest, AgreesWithMakingTheMove) {
     std::mt19937 random(20270105);
     for (const char* fen : GIVES_CHECK_STARTS) {
         for (int game = 0; game < 20; ++game) {
@@ -33,10 +33,11 @@ TEST(GivesCheck, AgreesWithMakingTheMove) {
             for (int ply = 0; ply < 60; ++ply) {
                 const chess::MoveList moves = chess::generate_legal(board);
                 if (moves.empty()) break;
+                const CheckTest test(board);
                 for (const chess::Move m : moves) {
                     chess::Board after = board;
                     after.make_move(m);
-                    ASSERT_EQ(gives_check(board, m), after.in_check())
+                    ASSERT_EQ(test.gives_check(m), after.in_check())
                         << chess::write_fen(board) << " " << chess::to_uci(m);
                 }
                 board.make_move(moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);

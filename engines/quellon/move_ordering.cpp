@@ -20,17 +20,32 @@ int captured_value(const Board& board, Move m) {
     return victim == NO_PIECE ? 0 : PIECE_VALUE[type_of(victim)];
 }
 
-namespace {
-
-// The check test on the pieces as they would stand, for the moves that move two pieces, empty
-// another square or change the piece.
-bool gives_check_when_made(const Board& board, Move m) {
-    const detail::AttackTables& a = detail::attack_tables();
+CheckTest::CheckTest(const Board& board)
+    : board_(board), tables_(detail::attack_tables()), king_(board.king_square(~board.side_to_move())) {
     const Color us = board.side_to_move();
-    const Square from = m.from(), to = m.to(), king = board.king_square(~us);
-    const PieceType moved = m.kind() == MoveKind::PROMOTION ? m.promotion_type() : type_of(board.piece_on(from));
-    Bitboard occupied = (board.occupied() ^ square_bb(from)) | square_bb(to);
-    Bitboard rooks = board.pieces(us, ROOK);
+    const Bitboard occupied = board.occupied();
+    checks_from_[PAWN] = tables_.pawn_attacks(~us, king_);
+    checks_from_[KNIGHT] = tables_.knight_attacks(king_);
+    checks_from_[BISHOP] = tables_.bishop_attacks(king_, occupied);
+    checks_from_[ROOK] = tables_.rook_attacks(king_, occupied);
+    checks_from_[QUEEN] = checks_from_[BISHOP] | checks_from_[ROOK];
+    checks_from_[KING] = 0;
+    uncovering_ = 0;
+    const Bitboard queens = board.pieces(us, QUEEN);
+    Bitboard snipers = (tables_.rook_attacks(king_, 0) & (board.pieces(us, ROOK) | queens)) |
+                       (tables_.bishop_attacks(king_, 0) & (board.pieces(us, BISHOP) | queens));
+    while (snipers) {
+        const Bitboard between = tables_.between_bb(king_, pop_lsb(snipers)) & occupied;
+        if (between && !more_than_one(between)) uncovering_ |= between & board.pieces(us);
+    }
+}
+
+bool CheckTest::gives_check_when_made(Move m) const {
+    const Color us = board_.side_to_move();
+    const Square from = m.from(), to = m.to();
+    const PieceType moved = m.kind() == MoveKind::PROMOTION ? m.promotion_type() : type_of(board_.piece_on(from));
+    Bitboard occupied = (board_.occupied() ^ square_bb(from)) | square_bb(to);
+    Bitboard rooks = board_.pieces(us, ROOK);
     if (m.kind() == MoveKind::EN_PASSANT) occupied ^= square_bb(Square(to ^ 8));
     if (m.kind() == MoveKind::CASTLING) {
         const bool king_side = file_of(to) == 6;
@@ -44,42 +59,11 @@ bool gives_check_when_made(const Board& board, Move m) {
     const auto ours = [&](PieceType t, Bitboard before) {
         return (before & ~square_bb(from)) | (t == moved ? square_bb(to) : 0);
     };
-    const Bitboard queens = ours(QUEEN, board.pieces(us, QUEEN));
-    return (a.pawn_attacks(~us, king) & ours(PAWN, board.pieces(us, PAWN))) ||
-           (a.knight_attacks(king) & ours(KNIGHT, board.pieces(us, KNIGHT))) ||
-           (a.bishop_attacks(king, occupied) & (ours(BISHOP, board.pieces(us, BISHOP)) | queens)) ||
-           (a.rook_attacks(king, occupied) & (ours(ROOK, rooks) | queens));
-}
-
-}  // namespace
-
-CheckTest::CheckTest(const Board& board) : board_(board), king_(board.king_square(~board.side_to_move())) {
-    const detail::AttackTables& a = detail::attack_tables();
-    const Color us = board.side_to_move();
-    const Bitboard occupied = board.occupied();
-    checks_from_[PAWN] = a.pawn_attacks(~us, king_);
-    checks_from_[KNIGHT] = a.knight_attacks(king_);
-    checks_from_[BISHOP] = a.bishop_attacks(king_, occupied);
-    checks_from_[ROOK] = a.rook_attacks(king_, occupied);
-    checks_from_[QUEEN] = checks_from_[BISHOP] | checks_from_[ROOK];
-    checks_from_[KING] = 0;
-    uncovering_ = 0;
-    const Bitboard queens = board.pieces(us, QUEEN);
-    Bitboard snipers = (a.rook_attacks(king_, 0) & (board.pieces(us, ROOK) | queens)) |
-                       (a.bishop_attacks(king_, 0) & (board.pieces(us, BISHOP) | queens));
-    while (snipers) {
-        const Bitboard between = a.between_bb(king_, pop_lsb(snipers)) & occupied;
-        if (between && !more_than_one(between)) uncovering_ |= between & board.pieces(us);
-    }
-}
-
-bool CheckTest::gives_check(Move m) const {
-    if (m.kind() != MoveKind::NORMAL) return gives_check_when_made(board_, m);
-    const Square from = m.from(), to = m.to();
-    // The squares found before the move hold for the moved piece too: a slider that came along the
-    // line it now checks on would have been giving check already.
-    if (checks_from_[type_of(board_.piece_on(from))] & square_bb(to)) return true;
-    return (uncovering_ & square_bb(from)) && !(detail::attack_tables().line_bb(king_, from) & square_bb(to));
+    const Bitboard queens = ours(QUEEN, board_.pieces(us, QUEEN));
+    return (tables_.pawn_attacks(~us, king_) & ours(PAWN, board_.pieces(us, PAWN))) ||
+           (tables_.knight_attacks(king_) & ours(KNIGHT, board_.pieces(us, KNIGHT))) ||
+           (tables_.bishop_attacks(king_, occupied) & (ours(BISHOP, board_.pieces(us, BISHOP)) | queens)) ||
+           (tables_.rook_attacks(king_, occupied) & (ours(ROOK, rooks) | queens));
 }
 
 bool see_at_least(const Board& board, Move m, int threshold) {

@@ -33,10 +33,22 @@ class CheckTest {
 public:
     explicit CheckTest(const chess::Board& board);
     // The same as Board::in_check after making `m`. Precondition: `m` is legal on the board.
-    [[nodiscard]] bool gives_check(chess::Move m) const;
+    [[nodiscard]] bool gives_check(chess::Move m) const {
+        if (m.kind() != chess::MoveKind::NORMAL) return gives_check_when_made(m);
+        const chess::Square from = m.from(), to = m.to();
+        // The squares found before the move hold for the moved piece too: a slider that came along
+        // the line it now checks on would have been giving check already.
+        if (checks_from_[chess::type_of(board_.piece_on(from))] & chess::square_bb(to)) return true;
+        return (uncovering_ & chess::square_bb(from)) && !(tables_.line_bb(king_, from) & chess::square_bb(to));
+    }
 
 private:
+    // For the moves that move two pieces, empty another square or change the piece: the test on the
+    // pieces as they would stand.
+    [[nodiscard]] bool gives_check_when_made(chess::Move m) const;
+
     const chess::Board& board_;
+    const chess::detail::AttackTables& tables_;
     chess::Square king_;
     std::array<chess::Bitboard, chess::KING + 1> checks_from_;
     chess::Bitboard uncovering_;

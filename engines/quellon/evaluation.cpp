@@ -52,10 +52,33 @@ int centre_distance(Square s) {
     return std::max(3 - std::min(file_of(s), 7 - file_of(s)), 3 - std::min(rank_of(s), 7 - rank_of(s)));
 }
 
+// A type at a time, with its weights found when compiling.
+template <PieceType T>
+Pair count_placement_of(const Board& board, const EvaluationWeights& w, Color c, int& phase) {
+    Bitboard bb = board.pieces(c, T);
+    const int count = popcount(bb);
+    phase += PHASE_WEIGHT[T] * count;
+    Pair p = w.material[T] * count;
+    while (bb) {
+        const int s = placement_square(c, pop_lsb(bb));
+        p += Pair{w.placement_mg[T][s], w.placement_eg[T][s]};
+    }
+    return p;
+}
+
+Placement count_placement(const Board& board, const EvaluationWeights& w) {
+    Placement p;
+    for (const Color c : {WHITE, BLACK})
+        p.side[c] = count_placement_of<PAWN>(board, w, c, p.phase) + count_placement_of<KNIGHT>(board, w, c, p.phase) +
+                    count_placement_of<BISHOP>(board, w, c, p.phase) + count_placement_of<ROOK>(board, w, c, p.phase) +
+                    count_placement_of<QUEEN>(board, w, c, p.phase) + count_placement_of<KING>(board, w, c, p.phase);
+    return p;
+}
+
 class Evaluator {
 public:
-    Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache)
-        : b_(board), w_(weights), a_(detail::attack_tables()), pawn_cache_(pawn_cache) {
+    Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache, const Placement& placement)
+        : b_(board), w_(weights), a_(detail::attack_tables()), pawn_cache_(pawn_cache), placement_(placement) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
             // The king's square, its neighbours, and the squares in front of those.
@@ -68,17 +91,17 @@ public:
     }
 
     int run() {
-        int phase = 0;
         Pair side[2];
         PawnCache::Entry& structure = pawn_structure();
-        for (const Color c : {WHITE, BLACK})
-            side[c] = material_and_placement(c, phase) + structure.structure[c] + passed_pawns(c, structure.passed[c]) +
-                      pieces(c);
+        for (const Color c : {WHITE, BLACK}) {
+            side[c] = placement_.side[c] + structure.structure[c] + passed_pawns(c, structure.passed[c]) + pieces(c);
+            if (popcount(b_.pieces(c, BISHOP)) >= 2) side[c] += w_.bishop_pair;
+        }
         // Both sides' attacks are known from here on.
         for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c, structure) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
         total += b_.side_to_move() == WHITE ? w_.tempo : w_.tempo * -1;
-        phase = std::min(phase, FULL_PHASE);
+        const int phase = std::min(placement_.phase, FULL_PHASE);
         int eg = total.eg;
         // An ending known to be drawish is not one to drive the king into a corner in.
         const int scale = endgame_scale(eg > 0 ? WHITE : BLACK);
@@ -88,28 +111,6 @@ public:
     }
 
 private:
-    Pair material_and_placement(Color c, int& phase) const {
-        Pair p = material_and_placement_of<PAWN>(c, phase) + material_and_placement_of<KNIGHT>(c, phase) +
-                 material_and_placement_of<BISHOP>(c, phase) + material_and_placement_of<ROOK>(c, phase) +
-                 material_and_placement_of<QUEEN>(c, phase) + material_and_placement_of<KING>(c, phase);
-        if (popcount(b_.pieces(c, BISHOP)) >= 2) p += w_.bishop_pair;
-        return p;
-    }
-
-    // A type at a time, with its weights found when compiling.
-    template <PieceType T>
-    Pair material_and_placement_of(Color c, int& phase) const {
-        Bitboard bb = b_.pieces(c, T);
-        const int count = popcount(bb);
-        phase += PHASE_WEIGHT[T] * count;
-        Pair p = w_.material[T] * count;
-        while (bb) {
-            const int s = placement_square(c, pop_lsb(bb));
-            p += Pair{w_.placement_mg[T][s], w_.placement_eg[T][s]};
-        }
-        return p;
-    }
-
     PawnCache::Entry& pawn_structure() {
         const Bitboard white = b_.pieces(WHITE, PAWN), black = b_.pieces(BLACK, PAWN);
         PawnCache::Entry& entry = pawn_cache_ ? pawn_cache_->slot(white, black) : own_structure_;
@@ -365,6 +366,7 @@ private:
     const EvaluationWeights& w_;
     const detail::AttackTables& a_;
     PawnCache* pawn_cache_;
+    const Placement& placement_;
     PawnCache::Entry own_structure_;
     // Written in full before they are read: the constructor sets the pawns' and kings' attacks,
     // pieces() the others'.
@@ -386,16 +388,44 @@ PawnCache::Entry& PawnCache::slot(Bitboard white, Bitboard black) {
     return entries_[h & (entries_.size() - 1)];
 }
 
+Placement Placement::of(const Board& board) { return count_placement(board, EVALUATION_PARAMETERS); }
+
+Placement Placement::after(const Board& board, Move m) const {
+    const EvaluationWeights& w = EVALUATION_PARAMETERS;
+    Placement next = *this;
+    const auto change = [&](Color c, PieceType t, Square s, int sign) {
+        const int entry = placement_square(c, s);
+        next.side[c] += (w.material[t] + Pair{w.placement_mg[t][entry], w.placement_eg[t][entry]}) * sign;
+        next.phase += PHASE_WEIGHT[t] * sign;
+    };
+    const Color us = board.side_to_move();
+    const Square from = m.from(), to = m.to();
+    const PieceType moved = type_of(board.piece_on(from));
+    if (m.kind() == MoveKind::CASTLING) {
+        const bool king_side = file_of(to) == 6;
+        const int rank = rank_of(to);
+        change(us, ROOK, make_square(king_side ? 7 : 0, rank), -1);
+        change(us, ROOK, make_square(king_side ? 5 : 3, rank), 1);
+    } else if (m.kind() == MoveKind::EN_PASSANT) {
+        change(~us, PAWN, Square(to ^ 8), -1);
+    } else if (board.piece_on(to) != NO_PIECE) {
+        change(~us, type_of(board.piece_on(to)), to, -1);
+    }
+    change(us, moved, from, -1);
+    change(us, m.kind() == MoveKind::PROMOTION ? m.promotion_type() : moved, to, 1);
+    return next;
+}
+
 int evaluate(const Board& board, const EvaluationWeights& weights) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board, weights, nullptr).run();
+    return Evaluator(board, weights, nullptr, count_placement(board, weights)).run();
 }
 
 int evaluate(const Board& board) { return evaluate(board, EVALUATION_PARAMETERS); }
 
-int evaluate(const Board& board, PawnCache& pawns) {
+int evaluate(const Board& board, PawnCache& pawns, const Placement& placement) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board, EVALUATION_PARAMETERS, &pawns).run();
+    return Evaluator(board, EVALUATION_PARAMETERS, &pawns, placement).run();
 }
 
 }  // namespace kx::quellon

@@ -42,11 +42,26 @@ private:
     return s ^ (c == chess::WHITE ? 56 : 0);
 }
 
+// Each side's material and piece placement, and the phase their pieces make, with
+// EVALUATION_PARAMETERS: the part of the evaluation that a search keeps up to date move by move
+// rather than counting it again at every node.
+struct Placement {
+    Pair side[2];
+    int phase = 0;
+
+    [[nodiscard]] static Placement of(const chess::Board& board);
+    // Precondition: this is the placement of `board`, and `m` is legal there.
+    [[nodiscard]] Placement after(const chess::Board& board, chess::Move m) const;
+
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 // Centipawns from the view of the side to move. Precondition: one king per side.
 [[nodiscard]] int evaluate(const chess::Board& board);
 // The same with other weights: the tuner's.
 [[nodiscard]] int evaluate(const chess::Board& board, const EvaluationWeights& weights);
-// The same as evaluate(board), with the pawn structure kept in `pawns` from one position to the next.
-[[nodiscard]] int evaluate(const chess::Board& board, PawnCache& pawns);
+// The same as evaluate(board), with the pawn structure kept in `pawns` from one position to the
+// next. Precondition: `placement` is Placement::of(board).
+[[nodiscard]] int evaluate(const chess::Board& board, PawnCache& pawns, const Placement& placement);
 
 }  // namespace kx::quellon

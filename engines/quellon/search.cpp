@@ -68,6 +68,7 @@ Searcher::Searcher(TranspositionTable& table, SearchSignals& signals, std::funct
 
 SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int overhead_ms) {
     board_ = board;
+    placement_[0] = Placement::of(board_);
     limits_ = limits;
     plan_ = plan_time(limits, board.side_to_move(), overhead_ms);
     const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
@@ -185,6 +186,7 @@ int Searcher::choose_at_depth_strength(int depth, int best_score) {
         if (candidate.move == best_move_) continue;
         // Only whether the move stays within the margin matters, and its score if it does.
         arrival_[1] = continuation_key(board_, candidate.move);
+        placement_[1] = placement_[0].after(board_, candidate.move);
         board_.make_move(candidate.move);
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
         const int score = std::min(-search(-(best_score + 1), -(floor - 1), new_depth, 1, true, true), best_score);
@@ -211,6 +213,7 @@ int Searcher::root_search(int alpha, int beta, int depth) {
         const Move m = root_moves_[i].move;
         const std::uint64_t nodes_before = nodes_;
         arrival_[1] = continuation_key(board_, m);
+        placement_[1] = placement_[0].after(board_, m);
         board_.make_move(m);
         ++nodes_;
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
@@ -281,7 +284,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     seldepth_ = std::max(seldepth_, ply);
 
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_, placement_[ply]);
     alpha = std::max(alpha, mated_in(ply));
     beta = std::min(beta, mate_in(ply + 1));
     if (alpha >= beta) return alpha;
@@ -299,7 +302,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             return stored;
     }
 
-    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_, pawn_cache_);
+    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_, pawn_cache_, placement_[ply]);
     eval_stack_[ply] = static_eval;
     const bool improving = !in_check && ply >= 2 && static_eval > eval_stack_[ply - 2];
 
@@ -310,6 +313,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             has_pieces(board_, board_.side_to_move())) {
             const int reduction = NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_STEP + std::min(3, (static_eval - beta) / 200);
             arrival_[ply + 1] = NO_CONTINUATION;
+            placement_[ply + 1] = placement_[ply];
             board_.make_null_move();
             const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false, false);
             board_.unmake_move();
@@ -366,6 +370,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
                 continue;
         }
         arrival_[ply + 1] = continuation_key(board_, m);
+        placement_[ply + 1] = placement_[ply].after(board_, m);
         board_.make_move(m);
         table_.prefetch(board_.key());
         const bool checks = board_.in_check();
@@ -425,7 +430,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     if (stopped_) return 0;
     seldepth_ = std::max(seldepth_, ply);
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_, placement_[ply]);
 
     const zobrist::Key key = board_.key();
     const bool in_check = board_.in_check();
@@ -441,7 +446,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
     int best_score = -INFINITE_SCORE;
     int stand_pat = 0;
     if (!in_check) {
-        stand_pat = found ? hit.eval : evaluate(board_, pawn_cache_);
+        stand_pat = found ? hit.eval : evaluate(board_, pawn_cache_, placement_[ply]);
         if (stand_pat >= beta) return stand_pat;
         alpha = std::max(alpha, stand_pat);
         best_score = stand_pat;
@@ -458,6 +463,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node) {
                 continue;
             if (!see_at_least(board_, m, 0)) continue;
         }
+        placement_[ply + 1] = placement_[ply].after(board_, m);
         board_.make_move(m);
         table_.prefetch(board_.key());
         const int score = -quiescence(-beta, -alpha, ply + 1, pv_node);

@@ -5,6 +5,7 @@
 #include "core/chess/fen.h"
 #include "core/chess/movegen.h"
 #include "core/chess/uci_move.h"
+#include "engines/quellon/evaluation.h"
 #include "engines/quellon/move_ordering.h"
 
 namespace kx::quellon {
@@ -12,7 +13,7 @@ namespace {
 
 // Castling both ways, also with check by the rook, en passant that uncovers a rook, promotions, and
 // a middlegame with sliders behind pieces.
-const char* const GIVES_CHECK_STARTS[] = {
+const char* const BEFORE_THE_MOVE_STARTS[] = {
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1",
     "5k2/8/8/8/8/8/8/4K2R w K - 0 1",
@@ -22,10 +23,11 @@ const char* const GIVES_CHECK_STARTS[] = {
     "r1bq1rk1/pppnn1bp/3p2p1/3Ppp2/2P1P3/2NN4/PP2BPPP/R1BQ1RK1 w - - 0 11",
 };
 
-// For every legal move of the positions of random games: the same as making it and asking.
-TEST(CheckTest, AgreesWithMakingTheMove) {
+// What the search learns of a move before making it, for every legal move of the positions of
+// random games: whether it gives check, and the material and placement after it.
+TEST(BeforeTheMove, CheckAndPlacementAreWhatMakingTheMoveGives) {
     std::mt19937 random(20270105);
-    for (const char* fen : GIVES_CHECK_STARTS) {
+    for (const char* fen : BEFORE_THE_MOVE_STARTS) {
         for (int game = 0; game < 20; ++game) {
             chess::Parsed<chess::Board> start = chess::read_fen(fen);
             ASSERT_TRUE(start) << start.error;
@@ -34,11 +36,13 @@ TEST(CheckTest, AgreesWithMakingTheMove) {
                 const chess::MoveList moves = chess::generate_legal(board);
                 if (moves.empty()) break;
                 const CheckTest test(board);
+                const Placement placement = Placement::of(board);
                 for (const chess::Move m : moves) {
                     chess::Board after = board;
                     after.make_move(m);
-                    ASSERT_EQ(test.gives_check(m), after.in_check())
-                        << chess::write_fen(board) << " " << chess::to_uci(m);
+                    SCOPED_TRACE(chess::write_fen(board) + " " + chess::to_uci(m));
+                    ASSERT_EQ(test.gives_check(m), after.in_check());
+                    ASSERT_EQ(placement.after(board, m), Placement::of(after));
                 }
                 board.make_move(moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);
             }

@@ -52,33 +52,56 @@ int centre_distance(Square s) {
     return std::max(3 - std::min(file_of(s), 7 - file_of(s)), 3 - std::min(rank_of(s), 7 - rank_of(s)));
 }
 
+// A type at a time, with its weights found when compiling.
+template <PieceType T>
+Pair count_placement_of(const Board& board, const EvaluationWeights& w, Color c, int& phase) {
+    Bitboard bb = board.pieces(c, T);
+    const int count = popcount(bb);
+    phase += PHASE_WEIGHT[T] * count;
+    Pair p = w.material[T] * count;
+    while (bb) {
+        const int s = placement_square(c, pop_lsb(bb));
+        p += Pair{w.placement_mg[T][s], w.placement_eg[T][s]};
+    }
+    return p;
+}
+
+Placement count_placement(const Board& board, const EvaluationWeights& w) {
+    Placement p;
+    for (const Color c : {WHITE, BLACK})
+        p.side[c] = count_placement_of<PAWN>(board, w, c, p.phase) + count_placement_of<KNIGHT>(board, w, c, p.phase) +
+                    count_placement_of<BISHOP>(board, w, c, p.phase) + count_placement_of<ROOK>(board, w, c, p.phase) +
+                    count_placement_of<QUEEN>(board, w, c, p.phase) + count_placement_of<KING>(board, w, c, p.phase);
+    return p;
+}
+
 class Evaluator {
 public:
-    Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache)
-        : b_(board), w_(weights), pawn_cache_(pawn_cache) {
+    Evaluator(const Board& board, const EvaluationWeights& weights, PawnCache* pawn_cache, const Placement& placement)
+        : b_(board), w_(weights), a_(detail::attack_tables()), pawn_cache_(pawn_cache), placement_(placement) {
         for (const Color c : {WHITE, BLACK}) {
             pawn_attacks_[c] = pawn_attack_span(c, b_.pieces(c, PAWN));
             // The king's square, its neighbours, and the squares in front of those.
-            const Bitboard around = king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
+            const Bitboard around = a_.king_attacks(b_.king_square(c)) | square_bb(b_.king_square(c));
             king_zone_[c] = around | (c == WHITE ? shift<NORTH>(around) : shift<SOUTH>(around));
             attacked_by_[c][PAWN] = pawn_attacks_[c];
-            attacked_by_[c][KING] = king_attacks(b_.king_square(c));
+            attacked_by_[c][KING] = a_.king_attacks(b_.king_square(c));
             attacked_[c] = pawn_attacks_[c] | attacked_by_[c][KING];
         }
     }
 
     int run() {
-        int phase = 0;
         Pair side[2];
-        const PawnCache::Entry& structure = pawn_structure();
-        for (const Color c : {WHITE, BLACK})
-            side[c] = material_and_placement(c, phase) + structure.structure[c] + passed_pawns(c, structure.passed[c]) +
-                      pieces(c);
+        PawnCache::Entry& structure = pawn_structure();
+        for (const Color c : {WHITE, BLACK}) {
+            side[c] = placement_.side[c] + structure.structure[c] + passed_pawns(c, structure.passed[c]) + pieces(c);
+            if (popcount(b_.pieces(c, BISHOP)) >= 2) side[c] += w_.bishop_pair;
+        }
         // Both sides' attacks are known from here on.
-        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c) + threats(c);
+        for (const Color c : {WHITE, BLACK}) side[c] += king_safety(c, structure) + threats(c);
         Pair total = side[WHITE] - side[BLACK];
         total += b_.side_to_move() == WHITE ? w_.tempo : w_.tempo * -1;
-        phase = std::min(phase, FULL_PHASE);
+        const int phase = std::min(placement_.phase, FULL_PHASE);
         int eg = total.eg;
         // An ending known to be drawish is not one to drive the king into a corner in.
         const int scale = endgame_scale(eg > 0 ? WHITE : BLACK);
@@ -88,27 +111,16 @@ public:
     }
 
 private:
-    Pair material_and_placement(Color c, int& phase) const {
-        Pair p;
-        for (int t = PAWN; t <= KING; ++t) {
-            Bitboard bb = b_.pieces(c, PieceType(t));
-            phase += PHASE_WEIGHT[t] * popcount(bb);
-            while (bb) {
-                const int s = placement_square(c, pop_lsb(bb));
-                p += w_.material[t] + Pair{w_.placement_mg[t][s], w_.placement_eg[t][s]};
-            }
-        }
-        if (popcount(b_.pieces(c, BISHOP)) >= 2) p += w_.bishop_pair;
-        return p;
-    }
-
-    const PawnCache::Entry& pawn_structure() {
+    PawnCache::Entry& pawn_structure() {
         const Bitboard white = b_.pieces(WHITE, PAWN), black = b_.pieces(BLACK, PAWN);
         PawnCache::Entry& entry = pawn_cache_ ? pawn_cache_->slot(white, black) : own_structure_;
         if (pawn_cache_ && entry.white == white && entry.black == black) return entry;
         entry.white = white;
         entry.black = black;
-        for (const Color c : {WHITE, BLACK}) entry.structure[c] = pawns(c, entry.passed[c]);
+        for (const Color c : {WHITE, BLACK}) {
+            entry.structure[c] = pawns(c, entry.passed[c]);
+            entry.shelter_king[c] = NO_SQUARE;
+        }
         return entry;
     }
 
@@ -125,7 +137,7 @@ private:
             const Bitboard ahead = forward_ranks(c, s);
             const Bitboard neighbours = adjacent_files(file);
             if (ours & file_bb(file) & ahead) p += w_.doubled_pawn;
-            const bool supported = (pawn_attacks(them, s) & ours) != 0;
+            const bool supported = (a_.pawn_attacks(them, s) & ours) != 0;
             const bool phalanx = (neighbours & rank_bb(rank_of(s)) & ours) != 0;
             if (!(ours & neighbours))
                 p += w_.isolated_pawn;
@@ -171,52 +183,69 @@ private:
 
     int non_pawn_count(Color c) const { return popcount(b_.pieces(c) & ~b_.pieces(PAWN) & ~b_.pieces(KING)); }
 
+    // What the terms of every piece type of a side read.
+    struct PieceSurroundings {
+        Bitboard occupied;
+        Bitboard safe;  // for mobility
+        Bitboard our_pawns;
+        Bitboard their_pawns;
+    };
+
     Pair pieces(Color c) {
         const Color them = ~c;
-        const Bitboard occupied = b_.occupied();
-        const Bitboard safe = ~b_.pieces(c) & ~pawn_attacks_[them];
-        const Bitboard their_pawns = b_.pieces(them, PAWN), our_pawns = b_.pieces(c, PAWN);
+        const PieceSurroundings around{b_.occupied(), ~b_.pieces(c) & ~pawn_attacks_[them], b_.pieces(c, PAWN),
+                                       b_.pieces(them, PAWN)};
+        return pieces_of<KNIGHT>(c, around) + pieces_of<BISHOP>(c, around) + pieces_of<ROOK>(c, around) +
+               pieces_of<QUEEN>(c, around);
+    }
+
+    // One type at a time, so that each type's terms are chosen when compiling.
+    template <PieceType T>
+    Pair pieces_of(Color c, const PieceSurroundings& around) {
+        const Color them = ~c;
+        const Bitboard occupied = around.occupied, safe = around.safe;
+        const Bitboard their_pawns = around.their_pawns, our_pawns = around.our_pawns;
         Pair p;
-        for (int t = KNIGHT; t <= QUEEN; ++t) {
-            Bitboard bb = b_.pieces(c, PieceType(t));
-            while (bb) {
-                const Square s = pop_lsb(bb);
-                const Bitboard attacks = piece_attacks(PieceType(t), s, occupied);
-                attacked_by_[c][t] |= attacks;
-                attacked_[c] |= attacks;
-                p += w_.mobility[t] * (popcount(attacks & safe) - MOBILITY_CENTRE[t]);
-                if (attacks & king_zone_[them]) {
-                    ++king_attackers_[them];
-                    king_attack_units_[them] += w_.king_attack_weight[t] * popcount(attacks & king_zone_[them]);
-                }
-                if (t == BISHOP) {
-                    const Bitboard colour = (LIGHT_SQUARES & square_bb(s)) ? LIGHT_SQUARES : ~LIGHT_SQUARES;
-                    p += w_.bishop_pawns_on_colour * popcount(our_pawns & colour);
-                }
-                if (t == KNIGHT || t == BISHOP) {
-                    const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
-                    if (our_pawns & in_front) p += w_.minor_behind_pawn;
-                    // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
-                    const int rank = relative_rank(c, s);
-                    if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
-                        !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
-                        p += t == KNIGHT ? w_.knight_outpost : w_.bishop_outpost;
-                } else if (relative_rank(c, s) == 6 &&
-                           ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) ||
-                            relative_rank(c, b_.king_square(them)) == 7)) {
-                    p += w_.on_seventh_rank;
-                }
-                if (t == ROOK && !(our_pawns & file_bb(file_of(s))))
+        Bitboard attacked = 0;
+        Bitboard bb = b_.pieces(c, T);
+        while (bb) {
+            const Square s = pop_lsb(bb);
+            const Bitboard attacks = a_.piece_attacks(T, s, occupied);
+            attacked |= attacks;
+            p += w_.mobility[T] * (popcount(attacks & safe) - MOBILITY_CENTRE[T]);
+            if (attacks & king_zone_[them]) {
+                ++king_attackers_[them];
+                king_attack_units_[them] += w_.king_attack_weight[T] * popcount(attacks & king_zone_[them]);
+            }
+            if constexpr (T == BISHOP) {
+                const Bitboard colour = (LIGHT_SQUARES & square_bb(s)) ? LIGHT_SQUARES : ~LIGHT_SQUARES;
+                p += w_.bishop_pawns_on_colour * popcount(our_pawns & colour);
+            }
+            if constexpr (T == KNIGHT || T == BISHOP) {
+                const Bitboard in_front = c == WHITE ? shift<NORTH>(square_bb(s)) : shift<SOUTH>(square_bb(s));
+                if (our_pawns & in_front) p += w_.minor_behind_pawn;
+                // A post in the enemy half, guarded by a pawn, from which no pawn can drive it.
+                const int rank = relative_rank(c, s);
+                if (rank >= 3 && rank <= 5 && (pawn_attacks_[c] & square_bb(s)) &&
+                    !(their_pawns & adjacent_files(file_of(s)) & forward_ranks(c, s)))
+                    p += T == KNIGHT ? w_.knight_outpost : w_.bishop_outpost;
+            } else if (relative_rank(c, s) == 6 &&
+                       ((their_pawns & rank_bb(c == WHITE ? 6 : 1)) || relative_rank(c, b_.king_square(them)) == 7)) {
+                p += w_.on_seventh_rank;
+            }
+            if constexpr (T == ROOK) {
+                if (!(our_pawns & file_bb(file_of(s))))
                     p += (their_pawns & file_bb(file_of(s))) ? w_.rook_half_open_file : w_.rook_open_file;
             }
         }
+        attacked_by_[c][T] = attacked;
+        attacked_[c] |= attacked;
         return p;
     }
 
-    // The pawns in front of the king, and the pieces bearing on the squares around it.
-    Pair king_safety(Color c) const {
+    // The pawns in front of a king on `king`, and the enemy pawns marching on it: a penalty.
+    int pawn_shelter(Color c, Square king) const {
         const Color them = ~c;
-        const Square king = b_.king_square(c);
         const Bitboard ahead = forward_ranks(c, king);
         int penalty = 0;
         for (int file = std::max(0, file_of(king) - 1); file <= std::min(7, file_of(king) + 1); ++file) {
@@ -240,12 +269,25 @@ private:
                 if (distance_to_king <= 4) penalty += w_.pawn_storm[distance_to_king];
             }
         }
+        return penalty;
+    }
+
+    // The pawns in front of the king, and the pieces bearing on the squares around it.
+    Pair king_safety(Color c, PawnCache::Entry& pawns) const {
+        const Color them = ~c;
+        const Square king = b_.king_square(c);
+        // Kings move seldom: the shelter is kept with the pawns for the square it was found for.
+        if (pawns.shelter_king[c] != king) {
+            pawns.shelter_king[c] = king;
+            pawns.shelter[c] = pawn_shelter(c, king);
+        }
+        int penalty = pawns.shelter[c];
         // Checks the other side can give on squares we do not guard.
         const Bitboard occupied = b_.occupied();
         const Bitboard safe = ~attacked_[c] & ~b_.pieces(them);
-        const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
+        const Bitboard diagonal = a_.bishop_attacks(king, occupied), straight = a_.rook_attacks(king, occupied);
         int units = king_attack_units_[c];
-        units += w_.safe_check_weight[KNIGHT] * popcount(knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
+        units += w_.safe_check_weight[KNIGHT] * popcount(a_.knight_attacks(king) & attacked_by_[them][KNIGHT] & safe);
         units += w_.safe_check_weight[BISHOP] * popcount(diagonal & attacked_by_[them][BISHOP] & safe);
         units += w_.safe_check_weight[ROOK] * popcount(straight & attacked_by_[them][ROOK] & safe);
         units += w_.safe_check_weight[QUEEN] * popcount((diagonal | straight) & attacked_by_[them][QUEEN] & safe);
@@ -333,12 +375,16 @@ private:
 
     const Board& b_;
     const EvaluationWeights& w_;
+    const detail::AttackTables& a_;
     PawnCache* pawn_cache_;
+    const Placement& placement_;
     PawnCache::Entry own_structure_;
-    Bitboard pawn_attacks_[2]{};
-    Bitboard attacked_by_[2][6]{};
-    Bitboard attacked_[2]{};
-    Bitboard king_zone_[2]{};
+    // Written in full before they are read: the constructor sets the pawns' and kings' attacks,
+    // pieces() the others'.
+    Bitboard pawn_attacks_[2];
+    Bitboard attacked_by_[2][6];
+    Bitboard attacked_[2];
+    Bitboard king_zone_[2];
     int king_attackers_[2]{};
     int king_attack_units_[2]{};
 };
@@ -353,16 +399,44 @@ PawnCache::Entry& PawnCache::slot(Bitboard white, Bitboard black) {
     return entries_[h & (entries_.size() - 1)];
 }
 
+Placement Placement::of(const Board& board) { return count_placement(board, EVALUATION_PARAMETERS); }
+
+Placement Placement::after(const Board& board, Move m) const {
+    const EvaluationWeights& w = EVALUATION_PARAMETERS;
+    Placement next = *this;
+    const auto change = [&](Color c, PieceType t, Square s, int sign) {
+        const int entry = placement_square(c, s);
+        next.side[c] += (w.material[t] + Pair{w.placement_mg[t][entry], w.placement_eg[t][entry]}) * sign;
+        next.phase += PHASE_WEIGHT[t] * sign;
+    };
+    const Color us = board.side_to_move();
+    const Square from = m.from(), to = m.to();
+    const PieceType moved = type_of(board.piece_on(from));
+    if (m.kind() == MoveKind::CASTLING) {
+        const bool king_side = file_of(to) == 6;
+        const int rank = rank_of(to);
+        change(us, ROOK, make_square(king_side ? 7 : 0, rank), -1);
+        change(us, ROOK, make_square(king_side ? 5 : 3, rank), 1);
+    } else if (m.kind() == MoveKind::EN_PASSANT) {
+        change(~us, PAWN, Square(to ^ 8), -1);
+    } else if (board.piece_on(to) != NO_PIECE) {
+        change(~us, type_of(board.piece_on(to)), to, -1);
+    }
+    change(us, moved, from, -1);
+    change(us, m.kind() == MoveKind::PROMOTION ? m.promotion_type() : moved, to, 1);
+    return next;
+}
+
 int evaluate(const Board& board, const EvaluationWeights& weights) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board, weights, nullptr).run();
+    return Evaluator(board, weights, nullptr, count_placement(board, weights)).run();
 }
 
 int evaluate(const Board& board) { return evaluate(board, EVALUATION_PARAMETERS); }
 
-int evaluate(const Board& board, PawnCache& pawns) {
+int evaluate(const Board& board, PawnCache& pawns, const Placement& placement) {
     if (is_insufficient_material(board)) return 0;
-    return Evaluator(board, EVALUATION_PARAMETERS, &pawns).run();
+    return Evaluator(board, EVALUATION_PARAMETERS, &pawns, placement).run();
 }
 
 }  // namespace kx::quellon

@@ -12,8 +12,9 @@
 namespace kx::quellon {
 
 // The pawn-structure terms by the placement of the pawns, which seldom change between the positions
-// of a search. Entries hold both sides' pawns, so that a found entry is always the right one. One per
-// search thread; filled with EVALUATION_PARAMETERS only.
+// of a search, and each king's pawn shelter for the square it last stood on with them. Entries hold
+// both sides' pawns, so that a found entry is always the right one. One per search thread; filled
+// with EVALUATION_PARAMETERS only.
 class PawnCache {
 public:
     struct Entry {
@@ -21,6 +22,9 @@ public:
         chess::Bitboard black = ~chess::Bitboard(0);
         Pair structure[2];
         chess::Bitboard passed[2] = {};
+        // The shelter penalty of each side's king on shelter_king; NO_SQUARE when none is known.
+        chess::Square shelter_king[2] = {chess::NO_SQUARE, chess::NO_SQUARE};
+        int shelter[2] = {};
     };
 
     explicit PawnCache(std::size_t entries = DEFAULT_ENTRIES);
@@ -33,16 +37,31 @@ private:
 };
 
 // Where the placement tables, written from White's side with a8 first, hold the entry for a piece
-// of colour `c` on `s`.
+// of colour `c` on `s`: White's square mirrored by rank, Black's as it is.
 [[nodiscard]] constexpr int placement_square(chess::Color c, chess::Square s) {
-    return chess::relative_square(c, s) ^ 56;
+    return s ^ (c == chess::WHITE ? 56 : 0);
 }
+
+// Each side's material and piece placement, and the phase their pieces make, with
+// EVALUATION_PARAMETERS: the part of the evaluation that a search keeps up to date move by move
+// rather than counting it again at every node.
+struct Placement {
+    Pair side[2];
+    int phase = 0;
+
+    [[nodiscard]] static Placement of(const chess::Board& board);
+    // Precondition: this is the placement of `board`, and `m` is legal there.
+    [[nodiscard]] Placement after(const chess::Board& board, chess::Move m) const;
+
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
 
 // Centipawns from the view of the side to move. Precondition: one king per side.
 [[nodiscard]] int evaluate(const chess::Board& board);
 // The same with other weights: the tuner's.
 [[nodiscard]] int evaluate(const chess::Board& board, const EvaluationWeights& weights);
-// The same as evaluate(board), with the pawn structure kept in `pawns` from one position to the next.
-[[nodiscard]] int evaluate(const chess::Board& board, PawnCache& pawns);
+// The same as evaluate(board), with the pawn structure kept in `pawns` from one position to the
+// next. Precondition: `placement` is Placement::of(board).
+[[nodiscard]] int evaluate(const chess::Board& board, PawnCache& pawns, const Placement& placement);
 
 }  // namespace kx::quellon

@@ -1,32 +1,69 @@
 #include "engines/quellon/move_ordering.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kx::quellon {
 
 using namespace chess;
-
-namespace {
-
-// How much more a quiet move's record after the last two moves counts than its record anywhere:
-// at 1, 2 and 4 the Grandmaster search of the bench positions took 44.3, 39.8 and 42.5 M nodes.
-constexpr int CONTINUATION_WEIGHT = 2;
-
-}  // namespace
-
-bool is_capture(const Board& board, Move m) {
-    return m.kind() == MoveKind::EN_PASSANT ||
-           (m.kind() != MoveKind::CASTLING && board.piece_on(m.to()) != NO_PIECE);
-}
-
-bool is_tactical(const Board& board, Move m) { return is_capture(board, m) || m.promotion_type() == QUEEN; }
 
 int captured_value(const Board& board, Move m) {
     if (m.kind() == MoveKind::EN_PASSANT) return PIECE_VALUE[PAWN];
     if (m.kind() == MoveKind::CASTLING) return 0;
     const Piece victim = board.piece_on(m.to());
     return victim == NO_PIECE ? 0 : PIECE_VALUE[type_of(victim)];
+}
+
+CheckTest::CheckTest(const Board& board)
+    : board_(board), tables_(detail::attack_tables()), king_(board.king_square(~board.side_to_move())) {
+    const Color us = board.side_to_move();
+    const Bitboard occupied = board.occupied();
+    checks_from_[PAWN] = tables_.pawn_attacks(~us, king_);
+    checks_from_[KNIGHT] = tables_.knight_attacks(king_);
+    checks_from_[BISHOP] = tables_.bishop_attacks(king_, occupied);
+    checks_from_[ROOK] = tables_.rook_attacks(king_, occupied);
+    checks_from_[QUEEN] = checks_from_[BISHOP] | checks_from_[ROOK];
+    checks_from_[KING] = 0;
+    uncovering_ = 0;
+    const Bitboard queens = board.pieces(us, QUEEN);
+    Bitboard snipers = (tables_.rook_attacks(king_, 0) & (board.pieces(us, ROOK) | queens)) |
+                       (tables_.bishop_attacks(king_, 0) & (board.pieces(us, BISHOP) | queens));
+    while (snipers) {
+        const Bitboard between = tables_.between_bb(king_, pop_lsb(snipers)) & occupied;
+        if (between && !more_than_one(between)) uncovering_ |= between & board.pieces(us);
+    }
+}
+
+bool CheckTest::gives_check_when_made(Move m) const {
+    const Color us = board_.side_to_move();
+    const Square from = m.from(), to = m.to();
+    const PieceType moved = m.kind() == MoveKind::PROMOTION ? m.promotion_type() : type_of(board_.piece_on(from));
+    Bitboard occupied = (board_.occupied() ^ square_bb(from)) | square_bb(to);
+    Bitboard rooks = board_.pieces(us, ROOK);
+    if (m.kind() == MoveKind::EN_PASSANT) occupied ^= square_bb(Square(to ^ 8));
+    if (m.kind() == MoveKind::CASTLING) {
+        const bool king_side = file_of(to) == 6;
+        const int rank = rank_of(to);
+        const Bitboard rook_move =
+            square_bb(make_square(king_side ? 7 : 0, rank)) | square_bb(make_square(king_side ? 5 : 3, rank));
+        occupied ^= rook_move;
+        rooks ^= rook_move;
+    }
+    // Our pieces of a type as they would stand.
+    const auto ours = [&](PieceType t, Bitboard before) {
+        return (before & ~square_bb(from)) | (t == moved ? square_bb(to) : 0);
+    };
+    const Bitboard queens = ours(QUEEN, board_.pieces(us, QUEEN));
+    return (tables_.pawn_attacks(~us, king_) & ours(PAWN, board_.pieces(us, PAWN))) ||
+           (tables_.knight_attacks(king_) & ours(KNIGHT, board_.pieces(us, KNIGHT))) ||
+           (tables_.bishop_attacks(king_, occupied) & (ours(BISHOP, board_.pieces(us, BISHOP)) | queens)) ||
+           (tables_.rook_attacks(king_, occupied) & (ours(ROOK, rooks) | queens));
 }
 
 bool see_at_least(const Board& board, Move m, int threshold) {
@@ -83,14 +120,6 @@ void History::update(std::int16_t& entry, int bonus) {
     entry = std::int16_t(entry + bonus - entry * std::abs(bonus) / MAX_HISTORY);
 }
 
-int History::quiet_score(const Board& board, Move m, Continuation before) const {
-    const ContinuationKey key = continuation_key(board, m);
-    int score = quiet_score(board.side_to_move(), m);
-    if (before.one_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.one_back)[key];
-    if (before.two_back != NO_CONTINUATION) score += CONTINUATION_WEIGHT * continuation_row(before.two_back)[key];
-    return score;
-}
-
 void History::reward(const Board& board, Move best, const Move* tried, int tried_count, int depth, int ply,
                      Continuation before) {
     const Color side = board.side_to_move();
@@ -131,10 +160,38 @@ int capture_order(const Board& board, Move m) {
     return score;
 }
 
+// The first of the highest scores in [from, to). Precondition: from < to, and the scores beyond `to`
+// are padded with INT_MIN up to the next group of four.
+int first_highest(const int* scores, int from, int to) {
+#if defined(__SSE2__)
+    // By four at a time: the highest score first, then the first place that holds it.
+    const auto group = [scores](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + i)); };
+    const auto max = [](__m128i a, __m128i b) {
+        const __m128i greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    };
+    __m128i highest = group(from);
+    for (int i = from + 4; i < to; i += 4) highest = max(highest, group(i));
+    highest = max(highest, _mm_shuffle_epi32(highest, _MM_SHUFFLE(1, 0, 3, 2)));
+    highest = max(highest, _mm_shuffle_epi32(highest, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (int i = from;; i += 4) {
+        const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(group(i), highest)));
+        if (found) return i + std::countr_zero(unsigned(found));
+    }
+#else
+    int best = from;
+    for (int i = from + 1; i < to; ++i)
+        if (scores[i] > scores[best]) best = i;
+    return best;
+#endif
+}
+
 }  // namespace
 
+void MovePicker::pad() { std::fill_n(scores_.begin() + count_, SCORE_PADDING, INT_MIN); }
+
 void MovePicker::add(Move m, int score, bool tactical) {
-    moves_[count_] = m;
+    moves_[count_] = m.raw();
     scores_[count_] = score;
     tactical_[count_] = tactical;
     ++count_;
@@ -144,6 +201,7 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
                        Continuation before) {
     const Move killer0 = history.killer(ply, 0), killer1 = history.killer(ply, 1);
     const Move counter = history.counter_move(board);
+    const History::QuietScores quiet_score = history.quiet_scores(board.side_to_move(), before);
     for (const Move m : moves) {
         const bool tactical = is_tactical(board, m);
         int score;
@@ -160,9 +218,10 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves, Move table_mov
         else if (m == counter)
             score = KILLER;
         else
-            score = history.quiet_score(board, m, before);
+            score = quiet_score(board, m);
         add(m, score, tactical);
     }
+    pad();
 }
 
 MovePicker::MovePicker(const Board& board, const MoveList& moves) {
@@ -172,19 +231,18 @@ MovePicker::MovePicker(const Board& board, const MoveList& moves) {
         if (!tactical && !evasions) continue;
         add(m, tactical ? GOOD_CAPTURE + capture_order(board, m) : 0, tactical);
     }
+    pad();
 }
 
 Move MovePicker::next() {
     if (next_ >= count_) return Move();
-    int best = next_;
-    for (int i = next_ + 1; i < count_; ++i)
-        if (scores_[i] > scores_[best]) best = i;
+    const int best = first_highest(scores_.data(), next_, count_);
     std::swap(moves_[best], moves_[next_]);
     std::swap(scores_[best], scores_[next_]);
     std::swap(tactical_[best], tactical_[next_]);
     last_score_ = scores_[next_];
     last_tactical_ = tactical_[next_];
-    return moves_[next_++];
+    return Move::from_raw(moves_[next_++]);
 }
 
 }  // namespace kx::quellon

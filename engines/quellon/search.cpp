@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/chess/uci_move.h"
 #include "engines/quellon/depth_strength.h"
@@ -67,6 +68,7 @@ Searcher::Searcher(TranspositionTable& table, SearchSignals& signals, std::funct
 
 SearchResult Searcher::run(const Board& board, const SearchLimits& limits, int overhead_ms) {
     board_ = board;
+    placement_[0] = Placement::of(board_);
     limits_ = limits;
     plan_ = plan_time(limits, board.side_to_move(), overhead_ms);
     const bool depth_only = limits.depth > 0 && plan_.hard_ms < 0 && limits.nodes == 0 && !limits.infinite &&
@@ -184,6 +186,7 @@ int Searcher::choose_at_depth_strength(int depth, int best_score) {
         if (candidate.move == best_move_) continue;
         // Only whether the move stays within the margin matters, and its score if it does.
         arrival_[1] = continuation_key(board_, candidate.move);
+        placement_[1] = placement_[0].after(board_, candidate.move);
         board_.make_move(candidate.move);
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
         const int score = std::min(-search(-(best_score + 1), -(floor - 1), new_depth, 1, true, true), best_score);
@@ -210,6 +213,7 @@ int Searcher::root_search(int alpha, int beta, int depth) {
         const Move m = root_moves_[i].move;
         const std::uint64_t nodes_before = nodes_;
         arrival_[1] = continuation_key(board_, m);
+        placement_[1] = placement_[0].after(board_, m);
         board_.make_move(m);
         const int new_depth = depth - 1 + (board_.in_check() ? 1 : 0);
         int score;
@@ -281,7 +285,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     seldepth_ = std::max(seldepth_, ply);
 
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_, placement_[ply]);
     alpha = std::max(alpha, mated_in(ply));
     beta = std::min(beta, mate_in(ply + 1));
     if (alpha >= beta) return alpha;
@@ -299,7 +303,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             return stored;
     }
 
-    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_, pawn_cache_);
+    const int static_eval = in_check ? NO_EVAL : found ? hit.eval : evaluate(board_, pawn_cache_, placement_[ply]);
     eval_stack_[ply] = static_eval;
     const bool improving = !in_check && ply >= 2 && static_eval > eval_stack_[ply - 2];
 
@@ -310,6 +314,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             has_pieces(board_, board_.side_to_move())) {
             const int reduction = NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_STEP + std::min(3, (static_eval - beta) / 200);
             arrival_[ply + 1] = NO_CONTINUATION;
+            placement_[ply + 1] = placement_[ply];
             board_.make_null_move();
             const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false, false);
             board_.unmake_move();
@@ -331,6 +336,9 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
     Move quiets_tried[64];
     int quiet_count = 0;
     int move_count = 0;
+    // For the quiet moves that futility and late-move pruning may leave out.
+    std::optional<CheckTest> check_test;
+    if (!pv_node && !in_check && depth <= FUTILITY_DEPTH) check_test.emplace(board_);
 
     for (Move m = picker.next(); !m.is_none(); m = picker.next()) {
         if (m == excluded) continue;
@@ -353,21 +361,23 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
                 return singular_beta;  // more than one move beats beta: this node will fail high
         }
 
-        arrival_[ply + 1] = continuation_key(board_, m);
-        board_.make_move(m);
-        table_.prefetch(board_.key());
-        const bool gives_check = board_.in_check();
-        if (prunable && !tactical && !gives_check && depth <= FUTILITY_DEPTH) {
+        // Quiet moves near the leaves that cannot raise alpha are left out unless they give check,
+        // which is found without making them: most are never worth making.
+        if (prunable && !tactical && depth <= FUTILITY_DEPTH) {
             const int late_limit = 3 + depth * depth * (improving ? 2 : 1);
             const bool futile = static_eval + FUTILITY_MARGIN * (depth + 1) <= alpha;
-            if ((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) {
-                board_.unmake_move();
+            if (((depth <= LATE_MOVE_PRUNING_DEPTH && move_count >= late_limit) || futile) &&
+                !check_test->gives_check(m))
                 continue;
-            }
         }
+        arrival_[ply + 1] = continuation_key(board_, m);
+        placement_[ply + 1] = placement_[ply].after(board_, m);
+        board_.make_move(m);
+        table_.prefetch(board_.key());
+        const bool checks = board_.in_check();
         ++move_count;
         // Checks are searched one ply deeper, within reason.
-        const int extension = gives_check && ply < 2 * root_depth_ ? 1 : singular_extension;
+        const int extension = checks && ply < 2 * root_depth_ ? 1 : singular_extension;
         const int new_depth = depth - 1 + extension;
 
         int score;
@@ -375,7 +385,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
             score = -search(-beta, -alpha, new_depth, ply + 1, pv_node, true);
         } else {
             int reduction = 0;
-            if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !gives_check && !in_check) {
+            if (depth >= 3 && move_count > (pv_node ? 3 : 2) && !tactical && !checks && !in_check) {
                 reduction = full_width_ ? 0 : REDUCTIONS.r[std::min(depth, 63)][std::min(move_count, 63)];
                 if (pv_node) --reduction;
                 if (!improving) ++reduction;
@@ -422,7 +432,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node, bool checks
     if (stopped_) return 0;
     seldepth_ = std::max(seldepth_, ply);
     if (is_draw(ply)) return DRAW_SCORE;
-    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_);
+    if (ply >= MAX_PLY - 1) return evaluate(board_, pawn_cache_, placement_[ply]);
 
     const zobrist::Key key = board_.key();
     const bool in_check = board_.in_check();
@@ -438,7 +448,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node, bool checks
     int best_score = -INFINITE_SCORE;
     int stand_pat = 0;
     if (!in_check) {
-        stand_pat = found ? hit.eval : evaluate(board_, pawn_cache_);
+        stand_pat = found ? hit.eval : evaluate(board_, pawn_cache_, placement_[ply]);
         if (stand_pat >= beta) return stand_pat;
         alpha = std::max(alpha, stand_pat);
         best_score = stand_pat;
@@ -450,6 +460,7 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node, bool checks
     Move best_move;
     // Searches `m`; true when it refutes the node.
     const auto try_move = [&](Move m) {
+        placement_[ply + 1] = placement_[ply].after(board_, m);
         board_.make_move(m);
         table_.prefetch(board_.key());
         const int score = -quiescence(-beta, -alpha, ply + 1, pv_node, false);

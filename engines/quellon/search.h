@@ -108,6 +108,8 @@ private:
     int eval_stack_[MAX_PLY + 2] = {};
     // Per ply, the move that led there, for the continuation history.
     ContinuationKey arrival_[MAX_PLY + 2] = {};
+    // Per ply, the material and placement of the position there, kept up to date move by move.
+    Placement placement_[MAX_PLY + 2];
     // Per ply, the move a singular-extension test leaves out.
     chess::Move excluded_[MAX_PLY + 2];
     chess::Move pv_[MAX_PLY + 2][MAX_PLY + 2];

@@ -62,6 +62,12 @@ Board Board::empty() {
     return b;
 }
 
+inline Board::Undo& Board::push_undo() {
+    if (plies_ == undo_.size()) [[unlikely]]
+        undo_.emplace_back();
+    return undo_[plies_++];
+}
+
 inline void Board::add_piece(Square s, Piece p) {
     const Bitboard b = square_bb(s);
     by_type_[type_of(p)] |= b;
@@ -101,7 +107,8 @@ bool Board::en_passant_capturable(Square s) const {
 void Board::make_move(Move m) {
     const Square from = m.from(), to = m.to();
     const Color us = side_, them = ~us;
-    Undo& undo = undo_.emplace_back(Undo{key_, m, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
+    Undo& undo = push_undo();
+    undo = Undo{key_, m, checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_};
 
     key_ ^= KEYS.black_to_move;
     if (en_passant_ != NO_SQUARE) {
@@ -156,7 +163,7 @@ void Board::make_move(Move m) {
 }
 
 void Board::make_null_move() {
-    undo_.push_back(Undo{key_, Move(), checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_});
+    push_undo() = Undo{key_, Move(), checkers_, castling_, en_passant_, NO_PIECE, halfmove_clock_};
     key_ ^= KEYS.black_to_move;
     if (en_passant_ != NO_SQUARE) {
         key_ ^= KEYS.en_passant_file[file_of(en_passant_)];
@@ -169,10 +176,9 @@ void Board::make_null_move() {
 }
 
 void Board::unmake_move() {
-    if (undo_.empty()) return;
-    const Undo undo = undo_.back();
+    if (plies_ == 0) return;
+    const Undo& undo = undo_[--plies_];
     const Move m = undo.move;
-    undo_.pop_back();
 
     side_ = ~side_;
     const Color us = side_;
@@ -198,7 +204,7 @@ void Board::unmake_move() {
 }
 
 int Board::repetition_distance() const {
-    const int plies = int(undo_.size());
+    const int plies = int(plies_);
     const int reach = std::min(plies, halfmove_clock_);
     for (int back = 2; back <= reach; back += 2)
         if (undo_[plies - back].key == key_) return back;
@@ -207,7 +213,7 @@ int Board::repetition_distance() const {
 
 int Board::repetition_count() const {
     int count = 1;
-    const int plies = int(undo_.size());
+    const int plies = int(plies_);
     const int reach = std::min(plies, halfmove_clock_);
     for (int back = 2; back <= reach; back += 2)
         if (undo_[plies - back].key == key_) ++count;
@@ -274,13 +280,14 @@ CastlingRights Board::clean_castling_rights(CastlingRights rights) const {
 
 std::vector<Move> Board::move_stack() const {
     std::vector<Move> moves;
-    moves.reserve(undo_.size());
-    for (const Undo& u : undo_) moves.push_back(u.move);
+    moves.reserve(plies_);
+    for (std::size_t i = 0; i < plies_; ++i) moves.push_back(undo_[i].move);
     return moves;
 }
 
 void Board::refresh_derived() {
     undo_.clear();
+    plies_ = 0;
     key_ = side_ == BLACK ? KEYS.black_to_move : 0;
     for (int s = 0; s < 64; ++s)
         if (squares_[s] != NO_PIECE) key_ ^= KEYS.piece[squares_[s]][s];
@@ -298,8 +305,9 @@ std::optional<std::string> Board::validation_error() const {
         if (kings > 1) return std::string(name) + " has more than one king";
         // No game reaches more; stranger set-ups are refused so that no move list can overflow.
         const int pawns = popcount(pieces(c, PAWN));
-        const int promoted = std::max(0, popcount(pieces(c, KNIGHT)) - 2) + std::max(0, popcount(pieces(c, BISHOP)) - 2) +
-                             std::max(0, popcount(pieces(c, ROOK)) - 2) + std::max(0, popcount(pieces(c, QUEEN)) - 1);
+        const int promoted = std::max(0, popcount(pieces(c, KNIGHT)) - 2) +
+                             std::max(0, popcount(pieces(c, BISHOP)) - 2) + std::max(0, popcount(pieces(c, ROOK)) - 2) +
+                             std::max(0, popcount(pieces(c, QUEEN)) - 1);
         if (pawns > 8 || pawns + promoted > 8) return std::string(name) + " has more material than a game can reach";
     }
     if (is_attacked(king_square(~side_), side_)) return std::string("The side not to move is in check");

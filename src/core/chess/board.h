@@ -67,9 +67,9 @@ public:
     void unmake_move();
     // The moves made since the position was set, oldest first.
     [[nodiscard]] std::vector<Move> move_stack() const;
-    [[nodiscard]] std::size_t move_stack_size() const { return undo_.size(); }
+    [[nodiscard]] std::size_t move_stack_size() const { return plies_; }
     // The move that led here; no move when the stack is empty or after a null move.
-    [[nodiscard]] Move last_move() const { return undo_.empty() ? Move() : undo_.back().move; }
+    [[nodiscard]] Move last_move() const { return plies_ == 0 ? Move() : undo_[plies_ - 1].move; }
     // Passes the turn, for a search that asks what the other side would do if it could move twice.
     // Pushes "no move" onto the move stack; repetitions are not counted across it.
     // Precondition: the side to move is not in check.
@@ -117,6 +117,7 @@ private:
         int halfmove_clock;
     };
 
+    inline Undo& push_undo();
     inline void add_piece(Square s, Piece p);
     inline void take_piece(Square s);
     inline void move_piece(Square from, Square to);
@@ -134,7 +135,10 @@ private:
     int fullmove_number_ = 1;
     zobrist::Key key_ = 0;
     Bitboard checkers_ = 0;
+    // The move stack is undo_[0, plies_). Unmaking keeps the entry, so that making a move only
+    // writes one and the vector grows only past the deepest line so far.
     std::vector<Undo> undo_;
+    std::size_t plies_ = 0;
 };
 
 }  // namespace kx::chess

@@ -2,7 +2,6 @@
 // Legal move generation. Only legal moves are produced (pins and checks are resolved while
 // generating), into a fixed-size list without any allocation.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,17 +14,23 @@ class MoveList {
 public:
     static constexpr std::size_t CAPACITY = 256;  // no position has more than 218 legal moves
 
+    // Entries are left unwritten until pushed: a search makes millions of lists, and zeroing half a
+    // kilobyte for each is work thrown away.
+    MoveList() {}
+
     void push_back(Move m) { moves_[size_++] = m; }
     void clear() { size_ = 0; }
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] bool empty() const { return size_ == 0; }
     [[nodiscard]] Move operator[](std::size_t i) const { return moves_[i]; }
-    [[nodiscard]] const Move* begin() const { return moves_.data(); }
-    [[nodiscard]] const Move* end() const { return moves_.data() + size_; }
+    [[nodiscard]] const Move* begin() const { return moves_; }
+    [[nodiscard]] const Move* end() const { return moves_ + size_; }
     [[nodiscard]] bool contains(Move m) const;
 
 private:
-    std::array<Move, CAPACITY> moves_;
+    union {
+        Move moves_[CAPACITY];
+    };
     std::size_t size_ = 0;
 };
 

@@ -106,8 +106,15 @@ TEST(Board, MakeAndUnmakeRestoreEverything) {
     play(board, {"e5d6", "e8g8", "b7a8q", "f8a8", "e1c1"});
     EXPECT_EQ(write_fen(board), "r5k1/6p1/3P4/8/8/8/6P1/2KR3R b - - 1 22");
     ASSERT_EQ(board.move_stack().size(), 5u);
-    for (int i = 0; i < 5; ++i) board.unmake_move();
+    // A move taken back leaves the stack, also when another is made in its place.
+    for (int i = 0; i < 2; ++i) board.unmake_move();
+    EXPECT_EQ(to_uci(board.last_move()), "b7a8q");
+    play(board, {"g7g6"});
+    EXPECT_EQ(to_uci(board.last_move()), "g7g6");
+    ASSERT_EQ(board.move_stack().size(), 4u);
+    for (int i = 0; i < 4; ++i) board.unmake_move();
     EXPECT_EQ(write_fen(board), fen_before);
+    EXPECT_TRUE(board.last_move().is_none());
     board.unmake_move();  // nothing left to take back
     EXPECT_EQ(write_fen(board), fen_before);
 }

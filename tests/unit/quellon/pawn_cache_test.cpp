@@ -30,7 +30,7 @@ TEST(PawnCache, GivesTheEvaluationWithoutIt) {
                 ASSERT_TRUE(start) << start.error;
                 chess::Board board = *start.value;
                 for (int ply = 0; ply < 80; ++ply) {
-                    ASSERT_EQ(evaluate(board, cache), evaluate(board)) << chess::write_fen(board);
+                    ASSERT_EQ(evaluate(board, cache, Placement::of(board)), evaluate(board)) << chess::write_fen(board);
                     const chess::MoveList moves = chess::generate_legal(board);
                     if (moves.empty()) break;
                     board.make_move(moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);

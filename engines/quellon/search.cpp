@@ -376,8 +376,11 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool pv_node, bool
         table_.prefetch(board_.key());
         const bool checks = board_.in_check();
         ++move_count;
-        // Checks are searched one ply deeper, within reason.
-        const int extension = checks && ply < 2 * root_depth_ ? 1 : singular_extension;
+        // Checks are searched one ply deeper, within reason; in the full-width search so is a pawn
+        // that reaches the seventh rank, whose promotion is often just past the horizon.
+        const bool to_seventh = full_width_ && type_of(board_.piece_on(m.to())) == PAWN &&
+                                relative_rank(~board_.side_to_move(), m.to()) == 6;
+        const int extension = (checks || to_seventh) && ply < 2 * root_depth_ ? 1 : singular_extension;
         const int new_depth = depth - 1 + extension;
 
         int score;

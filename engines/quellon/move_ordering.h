@@ -35,11 +35,15 @@ public:
     // The same as Board::in_check after making `m`. Precondition: `m` is legal on the board.
     [[nodiscard]] bool gives_check(chess::Move m) const {
         if (m.kind() != chess::MoveKind::NORMAL) return gives_check_when_made(m);
-        const chess::Square from = m.from(), to = m.to();
-        // The squares found before the move hold for the moved piece too: a slider that came along
-        // the line it now checks on would have been giving check already.
-        if (checks_from_[chess::type_of(board_.piece_on(from))] & chess::square_bb(to)) return true;
-        return (uncovering_ & chess::square_bb(from)) && !(tables_.line_bb(king_, from) & chess::square_bb(to));
+        if (gives_direct_check(m)) return true;
+        const chess::Square from = m.from();
+        return (uncovering_ & chess::square_bb(from)) && !(tables_.line_bb(king_, from) & chess::square_bb(m.to()));
+    }
+    // Whether the moved piece itself checks from its target square, for a move of kind NORMAL.
+    // The squares found before the move hold for it too: a slider that came along the line it now
+    // checks on would have been giving check already.
+    [[nodiscard]] bool gives_direct_check(chess::Move m) const {
+        return (checks_from_[chess::type_of(board_.piece_on(m.from()))] & chess::square_bb(m.to())) != 0;
     }
 
 private:

@@ -493,17 +493,11 @@ int Searcher::quiescence(int alpha, int beta, int ply, bool pv_node, bool checks
     if (stopped_) return 0;
     // On its first ply the quiescence search also tries the quiet moves that give check and lose nothing.
     if (checks && !in_check && !refuted) {
-        const Color them = ~board_.side_to_move();
-        const Square king = board_.king_square(them);
-        const Bitboard occupied = board_.occupied();
-        const Bitboard diagonal = bishop_attacks(king, occupied), straight = rook_attacks(king, occupied);
-        // By piece type: the squares it gives check from.
-        const Bitboard checking[6] = {
-            pawn_attacks(them, king), knight_attacks(king), diagonal, straight, diagonal | straight, 0};
+        const CheckTest check_test(board_);
         for (const Move m : generate_legal(board_)) {
             if (refuted) break;
             if (m.kind() != MoveKind::NORMAL || is_capture(board_, m)) continue;
-            if (!(checking[type_of(board_.piece_on(m.from()))] & square_bb(m.to()))) continue;
+            if (!check_test.gives_direct_check(m)) continue;
             if (!see_at_least(board_, m, 0)) continue;
             refuted = try_move(m);
         }

@@ -2,8 +2,8 @@
 // The search: iterative deepening over a principal-variation alpha-beta search with a quiescence
 // search at the leaves (captures, and quiet checks on its first ply), the transposition table,
 // null-move and late-move reductions, check extensions (and singular ones at the deepest fixed
-// depths) and a little pruning of hopeless quiet moves near the leaves. A search limited only by depth plays at that
-// depth's strength (depth_strength.h).
+// depths) and a little pruning of hopeless quiet moves near the leaves. A search limited only by
+// depth plays at that depth's strength (depth_strength.h).
 //
 // A Searcher belongs to the engine and is driven by one search thread at a time; the command
 // thread talks to a running search only through SearchSignals.

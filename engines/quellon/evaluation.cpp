@@ -413,10 +413,9 @@ Placement Placement::after(const Board& board, Move m) const {
     const Square from = m.from(), to = m.to();
     const PieceType moved = type_of(board.piece_on(from));
     if (m.kind() == MoveKind::CASTLING) {
-        const bool king_side = file_of(to) == 6;
-        const int rank = rank_of(to);
-        change(us, ROOK, make_square(king_side ? 7 : 0, rank), -1);
-        change(us, ROOK, make_square(king_side ? 5 : 3, rank), 1);
+        const CastlingRookMove rook = castling_rook(to);
+        change(us, ROOK, rook.from, -1);
+        change(us, ROOK, rook.to, 1);
     } else if (m.kind() == MoveKind::EN_PASSANT) {
         change(~us, PAWN, Square(to ^ 8), -1);
     } else if (board.piece_on(to) != NO_PIECE) {

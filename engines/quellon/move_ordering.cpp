@@ -48,10 +48,8 @@ bool CheckTest::gives_check_when_made(Move m) const {
     Bitboard rooks = board_.pieces(us, ROOK);
     if (m.kind() == MoveKind::EN_PASSANT) occupied ^= square_bb(Square(to ^ 8));
     if (m.kind() == MoveKind::CASTLING) {
-        const bool king_side = file_of(to) == 6;
-        const int rank = rank_of(to);
-        const Bitboard rook_move =
-            square_bb(make_square(king_side ? 7 : 0, rank)) | square_bb(make_square(king_side ? 5 : 3, rank));
+        const CastlingRookMove rook = castling_rook(to);
+        const Bitboard rook_move = square_bb(rook.from) | square_bb(rook.to);
         occupied ^= rook_move;
         rooks ^= rook_move;
     }

@@ -24,24 +24,6 @@ constexpr std::array<CastlingRights, 64> CASTLING_KEPT = make_castling_kept();
 
 constexpr PieceType START_RANK[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
-struct CastlingRookMove {
-    Square from;
-    Square to;
-};
-// Indexed by the king's destination square.
-constexpr CastlingRookMove castling_rook(Square king_to) {
-    switch (king_to) {
-        case G1:
-            return {H1, F1};
-        case C1:
-            return {A1, D1};
-        case G8:
-            return {H8, F8};
-        default:
-            return {A8, D8};
-    }
-}
-
 }  // namespace
 
 Board::Board() {

@@ -23,6 +23,24 @@
 
 namespace kx::chess {
 
+// The rook's move of a castling, by the king's destination square (G1, C1, G8 or C8).
+struct CastlingRookMove {
+    Square from;
+    Square to;
+};
+constexpr CastlingRookMove castling_rook(Square king_to) {
+    switch (king_to) {
+        case G1:
+            return {H1, F1};
+        case C1:
+            return {A1, D1};
+        case G8:
+            return {H8, F8};
+        default:
+            return {A8, D8};
+    }
+}
+
 class Board {
 public:
     // The standard start position, White to move.
